@@ -1,0 +1,145 @@
+// The main client (class Zorva): the deferred start-up work at its paint, the geometry it keeps,
+// and the end of the program.
+#include "app/settings.h"
+#include "app/startup.h"
+#include "docs/documents.h"
+#include "lang/tables.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+const char* const APP_NAME = "Zorva";
+constexpr USHORT CMD_TERMINATE = 261;
+
+void show_error(const char* text)
+{
+    WinMessageBox(HWND_DESKTOP, main_frame, text, "Error Msg", 1001, MB_CANCEL | MB_ERROR | MB_MOVEABLE);
+}
+
+// The upper-cased name when such a file exists, otherwise the name as typed.
+const char* start_file_to_open()
+{
+    std::error_code error;
+    if (std::filesystem::exists(settings.start_file, error) || start_file_as_typed[0] == 0)
+        return settings.start_file;
+    return start_file_as_typed;
+}
+
+void open_start_file()
+{
+    LanguageId language = language_of_name(settings.start_file);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    open_document(start_file_to_open(), main_client, language);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    settings.start_file_pending = 0;
+}
+
+MRESULT on_paint(HWND hwnd)
+{
+    RECTL update{};
+    HPS hps = WinBeginPaint(hwnd, 0, &update);
+    WinFillRect(hps, &update, CLR_BACKGROUND);
+    if (settings.start_file[0] != 0 && settings.start_file_pending)
+        open_start_file();
+    if (settings.bad_parameter) {
+        settings.bad_parameter = 0;
+        show_error("Invalid parameter.");
+    }
+    if (settings.alloc_failed) {
+        settings.alloc_failed = 0;
+        show_error("Can not allocate file !");
+    }
+    WinEndPaint(hps);
+    return 0;
+}
+
+void write_long_key(const char* key, LONG value)
+{
+    PrfWriteProfileData(HINI_USERPROFILE, APP_NAME, key, &value, sizeof value);
+}
+
+// Keeps the main window's geometry and the size and place of new document windows.
+MRESULT on_size(HWND hwnd)
+{
+    SWP swp{};
+    WinQueryWindowPos(main_frame, &swp);
+    settings.main_w = swp.cx;
+    settings.main_h = swp.cy;
+    settings.main_x = swp.x;
+    settings.main_y = swp.y;
+    if (!(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+        write_long_key("Main_x", settings.main_x);
+        write_long_key("Main_y", settings.main_y);
+        write_long_key("Main_h", settings.main_h);
+        write_long_key("Main_w", settings.main_w);
+    }
+    RECTL client{};
+    WinQueryWindowRect(hwnd, &client);
+    LONG width = client.xRight - client.xLeft;
+    LONG height = client.yTop - client.yBottom;
+    settings.doc_h = std::min<LONG>(3 * height / 4, 400);
+    settings.doc_w = std::min<LONG>(5 * width / 6, 600);
+    settings.next_y = client.yTop - settings.doc_h;
+    settings.next_x = 0;
+    settings.client_w = width;
+    return 0;
+}
+
+void close_all_documents()
+{
+    for (DocumentSlot& slot : document_table)
+        if (slot.client != 0 && slot.client != SLOT_RESERVED)
+            WinSendMsg(slot.frame, WM_CLOSE, 0, 0);
+}
+
+MRESULT on_close(HWND hwnd)
+{
+    close_all_documents();
+    WinPostMsg(hwnd, WM_QUIT, 0, 0);
+    return 0;
+}
+
+MRESULT on_command(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (SHORT1FROMMP(mp1)) {
+    case CMD_TERMINATE:
+        return on_close(hwnd);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace
+
+MRESULT main_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        return 0;
+    case WM_ERASEBACKGROUND:
+        return TRUE;
+    case WM_PAINT:
+        return on_paint(hwnd);
+    case WM_SIZE:
+        return on_size(hwnd);
+    case WM_COMMAND:
+        return on_command(hwnd, msg, mp1, mp2);
+    case WM_CHAR:
+        return 0;
+    case WM_CLOSE:
+        return on_close(hwnd);
+    case WM_DESTROY:
+        close_all_documents();
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// The help window arrives with its own issue; until then its class answers like any window.
+MRESULT help_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,162 @@
+// The document table and the record index: cutting a file block into records and finding them again.
+// No window-system calls here, so the pure tests and the fuzz target can link it alone.
+#include "docs/documents.h"
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Written by the openers and the document window; a slot is free while its client is 0.
+DocumentSlot document_table[DOCUMENT_SLOTS];
+// Written by the document window on focus and activation changes; never cleared on destruction.
+HWND current_document = 0;
+
+namespace {
+
+constexpr unsigned char CARRIAGE_RETURN = 0x0D;
+constexpr unsigned char LINE_FEED = 0x0A;
+constexpr unsigned char END_OF_FILE_MARK = 0x1A;
+
+// Where the cutting stands: the data being split, the next record's first byte and the entries left.
+struct Cutter {
+    const unsigned char* data;
+    std::size_t recordStart;
+    LineEntry* out;
+    LineEntry* full;
+};
+
+// Ends the record at the line end in position `end`. The byte after a carriage return is skipped
+// whatever it is; a line feed with no carriage return before it ends a record on its own.
+// Returns true when the block has no room left.
+inline bool end_record(Cutter& cut, std::size_t end)
+{
+    cut.out->start = reinterpret_cast<const char*>(cut.data + cut.recordStart);
+    cut.out->length = static_cast<uint32_t>(end - cut.recordStart);
+    ++cut.out;
+    cut.recordStart = end + 1 + (cut.data[end] == CARRIAGE_RETURN);
+    return cut.out == cut.full;
+}
+
+// A line end at `position` counts unless it is the byte skipped after a carriage return.
+inline bool take_line_end(Cutter& cut, std::size_t position)
+{
+    return position >= cut.recordStart && end_record(cut, position);
+}
+
+#if defined(__SSE2__)
+// Bit i set where byte i of the 32 is a carriage return or a line feed.
+inline uint32_t line_end_mask(const unsigned char* p)
+{
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(CARRIAGE_RETURN));
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(LINE_FEED));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const uint32_t lowMask = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf))));
+    const uint32_t highMask = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf))));
+    return lowMask | (highMask << 16);
+}
+#endif
+
+// Scans data[0, n) for line ends and cuts records until the block is full. Returns true when it
+// filled up; cut.recordStart is then the first byte of the next record (possibly past n).
+bool cut_records(Cutter& cut, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 32 <= n; i += 32) {
+        uint32_t mask = line_end_mask(cut.data + i);
+        while (mask != 0) {
+            const std::size_t position = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (take_line_end(cut, position))
+                return true;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = cut.data[i];
+        if ((c == CARRIAGE_RETURN || c == LINE_FEED) && take_line_end(cut, i))
+            return true;
+    }
+    return false;
+}
+
+// The bytes after `start` that a further block must split. A lone end-of-file mark that follows the
+// last line end is no record, so it needs no block.
+uint32_t bytes_left(const unsigned char* data, std::size_t start, std::size_t n)
+{
+    if (start >= n || (n - start == 1 && data[start] == END_OF_FILE_MARK))
+        return 0;
+    return static_cast<uint32_t>(n - start);
+}
+
+} // namespace
+
+std::size_t line_block_bytes(uint32_t capacity)
+{
+    return offsetof(LineIndexBlock, entries) + static_cast<std::size_t>(capacity) * sizeof(LineEntry);
+}
+
+uint32_t split_records(const char* text, LineIndexBlock* block, uint32_t capacity, uint32_t offset,
+                       uint32_t size)
+{
+    block->count = 0;
+    if (offset >= size)
+        return 0;
+    const std::size_t n = size - offset;
+    if (capacity == 0)
+        return static_cast<uint32_t>(n);
+
+    Cutter cut{reinterpret_cast<const unsigned char*>(text) + offset, 0, block->entries,
+               block->entries + capacity};
+    const bool full = cut_records(cut, n);
+    const std::size_t start = cut.recordStart;
+    block->count = static_cast<int32_t>(cut.out - block->entries);
+    if (full)
+        return bytes_left(cut.data, start, n);
+
+    // The last piece has no line end: it is kept whole, unless it is a lone end-of-file mark.
+    if (bytes_left(cut.data, start, n) != 0) {
+        cut.out->start = reinterpret_cast<const char*>(cut.data + start);
+        cut.out->length = static_cast<uint32_t>(n - start);
+        ++block->count;
+    }
+    return 0;
+}
+
+const LineEntry* find_record(const DocumentSlot* slot, int32_t index)
+{
+    if (slot == nullptr || index < 0)
+        return nullptr;
+    for (const LineIndexBlock* block = slot->lines; block != nullptr; block = block->next) {
+        if (index < block->count)
+            return &block->entries[index];
+        index -= block->count;
+    }
+    return nullptr;
+}
+
+DocumentSlot* find_slot(HWND client)
+{
+    // A free slot's client is 0 too; no window has the handle 0.
+    if (client == 0)
+        return nullptr;
+    for (DocumentSlot& slot : document_table) {
+        if (slot.client == client)
+            return &slot;
+    }
+    return nullptr;
+}
+
+DocumentSlot* find_free_slot()
+{
+    for (DocumentSlot& slot : document_table) {
+        if (slot.client == 0)
+            return &slot;
+    }
+    return nullptr;
+}

@@ -1,0 +1,463 @@
+// The window-system API that Zorva is written against. Everything above src/platform/ calls only
+// this header and the C++ standard library; the implementation maps each call onto Qt and POSIX.
+// All of it runs on the one thread that owns the message queue.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- basic types -------------------------------------------------------------------------------
+
+using BOOL = uint32_t;
+using SHORT = int16_t;
+using USHORT = uint16_t;
+using LONG = int32_t;
+using ULONG = uint32_t;
+using CHAR = char;
+using BYTE = uint8_t;
+using APIRET = ULONG;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+// Handles are 32-bit, 0 = none, never reused within a run.
+using HWND = uint32_t;
+using HPS = uint32_t;
+using HAB = uint32_t;
+using HMQ = uint32_t;
+using HPOINTER = uint32_t;
+using HINI = uint32_t;
+using HFILE = uint32_t;
+using HMODULE = uint32_t;
+
+using MPARAM = intptr_t;
+using MRESULT = intptr_t;
+using PFNWP = MRESULT (*)(HWND, ULONG, MPARAM, MPARAM);
+
+constexpr HWND HWND_DESKTOP = 1;
+constexpr HWND HWND_TOP = 3;
+constexpr HWND HWND_BOTTOM = 4;
+constexpr HINI HINI_USERPROFILE = 1;
+
+// ---- message parameters ------------------------------------------------------------------------
+
+constexpr MPARAM MPFROMLONG(LONG l) { return static_cast<MPARAM>(static_cast<uint32_t>(l)); }
+constexpr MPARAM MPFROMSHORT(int s) { return static_cast<MPARAM>(static_cast<uint16_t>(s)); }
+constexpr MPARAM MPFROMHWND(HWND h) { return static_cast<MPARAM>(h); }
+constexpr MPARAM MPFROM2SHORT(int lo, int hi)
+{
+    return static_cast<MPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
+}
+constexpr MPARAM MPFROMSH2CH(int s, int ch1, int ch2)
+{
+    return static_cast<MPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(s)) |
+                               (static_cast<uint32_t>(static_cast<uint8_t>(ch1)) << 16) |
+                               (static_cast<uint32_t>(static_cast<uint8_t>(ch2)) << 24));
+}
+constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cast<uint32_t>(mp) & 0xFFFF); }
+constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cast<uint32_t>(mp) >> 16); }
+constexpr BYTE CHAR3FROMMP(MPARAM mp) { return static_cast<BYTE>((static_cast<uint32_t>(mp) >> 16) & 0xFF); }
+constexpr BYTE CHAR4FROMMP(MPARAM mp) { return static_cast<BYTE>(static_cast<uint32_t>(mp) >> 24); }
+constexpr LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(static_cast<uint32_t>(mp)); }
+constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
+
+// ---- messages ----------------------------------------------------------------------------------
+
+enum : ULONG {
+    WM_NULL = 0,
+    WM_CREATE,          // mp1 0, mp2 0
+    WM_DESTROY,
+    WM_CLOSE,
+    WM_QUIT,
+    WM_PAINT,
+    WM_ERASEBACKGROUND,
+    WM_SIZE,            // mp1 old (cx, cy), mp2 new (cx, cy)
+    WM_MOVE,
+    WM_ACTIVATE,        // mp1 low 16 bits: 1 activated, 0 deactivated; mp2: the client of the window
+    WM_FOCUSCHANGE,     // mp1: the other window; mp2 low 16 bits: 1 gaining focus, 0 losing it
+    WM_COMMAND,         // mp1 low 16 bits: command id; mp2 low 16 bits: CMDSRC_
+    WM_HELP,
+    WM_CHAR,            // mp1: MPFROMSH2CH(KC_ flags, repeat, scan); mp2: MPFROM2SHORT(char, VK_)
+    WM_VSCROLL,         // mp1 low: scroll bar id; mp2: MPFROM2SHORT(slider position, SB_ command)
+    WM_HSCROLL,
+    WM_BUTTON1DOWN,     // mp1: MPFROM2SHORT(x, y) in window coordinates, origin lower left
+    WM_BUTTON1UP,
+    WM_BUTTON1DBLCLK,
+    WM_BUTTON2DOWN,
+    WM_BUTTON2UP,
+    WM_MOUSEMOVE,
+    WM_TIMER,
+    SBM_SETSCROLLBAR = 0x1A0,  // mp1 low: position; mp2: MPFROM2SHORT(first, last)
+    SBM_SETPOS,                // mp1 low: position
+    SBM_QUERYPOS,
+    SBM_QUERYRANGE,            // result MPFROM2SHORT(first, last)
+    SBM_SETTHUMBSIZE,          // mp1: MPFROM2SHORT(visible, total)
+    MM_SETITEMATTR = 0x1C0,    // mp1: MPFROM2SHORT(id, search pull-downs); mp2: MPFROM2SHORT(mask, data)
+    MM_QUERYITEMATTR,          // mp1: MPFROM2SHORT(id, search pull-downs); mp2 low: mask
+    DM_DRAGOVER = 0x1E0,
+    DM_DROP,
+    WM_USER = 0x1000,
+};
+
+constexpr USHORT MIA_CHECKED = 0x2000;
+constexpr USHORT MIA_DISABLED = 0x4000;
+
+constexpr USHORT CMDSRC_PUSHBUTTON = 1;
+constexpr USHORT CMDSRC_MENU = 2;
+constexpr USHORT CMDSRC_ACCELERATOR = 3;
+constexpr USHORT CMDSRC_OTHER = 0;
+
+// WM_CHAR flags
+constexpr USHORT KC_CHAR = 0x0001;
+constexpr USHORT KC_VIRTUALKEY = 0x0002;
+constexpr USHORT KC_SCANCODE = 0x0004;
+constexpr USHORT KC_SHIFT = 0x0008;
+constexpr USHORT KC_CTRL = 0x0010;
+constexpr USHORT KC_ALT = 0x0020;
+constexpr USHORT KC_KEYUP = 0x0040;
+constexpr USHORT KC_PREVDOWN = 0x0080;
+
+enum : USHORT {
+    VK_BUTTON1 = 1, VK_BREAK = 4, VK_BACKSPACE = 5, VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_SHIFT, VK_CTRL,
+    VK_ALT, VK_ALTGRAF, VK_PAUSE, VK_CAPSLOCK, VK_ESC, VK_SPACE, VK_PAGEUP, VK_PAGEDOWN, VK_END,
+    VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_PRINTSCRN, VK_INSERT, VK_DELETE, VK_SCRLLOCK,
+    VK_NUMLOCK, VK_ENTER, VK_SYSRQ, VK_F1, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9,
+    VK_F10, VK_F11, VK_F12,
+};
+
+// scroll bar commands (high word of mp2 of WM_VSCROLL / WM_HSCROLL)
+enum : USHORT {
+    SB_LINEUP = 1, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_SLIDERTRACK, SB_SLIDERPOSITION, SB_ENDSCROLL,
+    SB_LINELEFT = SB_LINEUP, SB_LINERIGHT = SB_LINEDOWN, SB_PAGELEFT = SB_PAGEUP, SB_PAGERIGHT = SB_PAGEDOWN,
+};
+
+// ---- windows -----------------------------------------------------------------------------------
+
+struct QMSG {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+};
+
+struct POINTL {
+    LONG x;
+    LONG y;
+};
+
+// Rectangles are inclusive-exclusive: (xLeft, yBottom) inside, (xRight, yTop) outside.
+struct RECTL {
+    LONG xLeft;
+    LONG yBottom;
+    LONG xRight;
+    LONG yTop;
+};
+
+struct SWP {
+    ULONG fl;  // SWP_MINIMIZE or SWP_MAXIMIZE set when the window is in that state
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    HWND hwndInsertBehind;
+    HWND hwnd;
+};
+
+constexpr ULONG CS_SIZEREDRAW = 0x0004;
+constexpr ULONG CS_SYNCPAINT = 0x0200;
+
+constexpr ULONG FCF_TITLEBAR = 0x00000001;
+constexpr ULONG FCF_SYSMENU = 0x00000002;
+constexpr ULONG FCF_MENU = 0x00000004;
+constexpr ULONG FCF_SIZEBORDER = 0x00000008;
+constexpr ULONG FCF_MINBUTTON = 0x00000010;
+constexpr ULONG FCF_MAXBUTTON = 0x00000020;
+constexpr ULONG FCF_VERTSCROLL = 0x00000040;
+constexpr ULONG FCF_HORZSCROLL = 0x00000080;
+constexpr ULONG FCF_ICON = 0x00004000;
+constexpr ULONG FCF_ACCELTABLE = 0x00008000;
+constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
+constexpr ULONG FCF_TASKLIST = 0x00000800;
+constexpr ULONG FCF_NOBYTEALIGN = 0x00001000;
+
+constexpr ULONG FID_SYSMENU = 0x8002;
+constexpr ULONG FID_TITLEBAR = 0x8003;
+constexpr ULONG FID_MINMAX = 0x8004;
+constexpr ULONG FID_MENU = 0x8005;
+constexpr ULONG FID_VERTSCROLL = 0x8006;
+constexpr ULONG FID_HORZSCROLL = 0x8007;
+constexpr ULONG FID_CLIENT = 0x8008;
+
+constexpr ULONG SWP_SIZE = 0x0001;
+constexpr ULONG SWP_MOVE = 0x0002;
+constexpr ULONG SWP_ZORDER = 0x0004;
+constexpr ULONG SWP_SHOW = 0x0008;
+constexpr ULONG SWP_HIDE = 0x0010;
+constexpr ULONG SWP_NOREDRAW = 0x0020;
+constexpr ULONG SWP_ACTIVATE = 0x0080;
+constexpr ULONG SWP_DEACTIVATE = 0x0100;
+constexpr ULONG SWP_MINIMIZE = 0x0400;
+constexpr ULONG SWP_MAXIMIZE = 0x0800;
+constexpr ULONG SWP_RESTORE = 0x1000;
+
+enum : LONG { SV_CXSCREEN = 20, SV_CYSCREEN, SV_CXVSCROLL, SV_CYHSCROLL, SV_CYTITLEBAR, SV_CXSIZEBORDER,
+              SV_CYSIZEBORDER, SV_CYMENU, SV_CXDBLCLK, SV_CYDBLCLK };
+
+BOOL WinRegisterClass(HAB hab, const char* className, PFNWP proc, ULONG classStyle, ULONG extraBytes);
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Creates a frame (child of `parent`: HWND_DESKTOP for a top-level window, a client window for a
+// frame in its multiple-document area) and, when `clientClass` is given, its client. The client
+// gets WM_CREATE before this returns. `resourceId` names the menu, accelerator table and icon.
+HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, const char* clientClass,
+                        const char* title, ULONG clientStyle, HMODULE module, ULONG resourceId,
+                        HWND* client);
+BOOL WinDestroyWindow(HWND hwnd);
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+HWND WinWindowFromID(HWND parent, ULONG id);
+HWND WinQueryWindow(HWND hwnd, LONG cmd);  // QW_PARENT, QW_OWNER
+constexpr LONG QW_PARENT = 5;
+constexpr LONG QW_OWNER = 6;
+BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
+BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
+BOOL WinShowWindow(HWND hwnd, BOOL show);
+BOOL WinSetFocus(HWND desktop, HWND hwnd);
+HWND WinQueryFocus(HWND desktop);
+HWND WinQueryActiveWindow(HWND desktop);
+BOOL WinSetWindowText(HWND hwnd, const char* text);
+LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, char* buffer);
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
+BOOL WinUpdateWindow(HWND hwnd);
+constexpr ULONG SW_INVALIDATERGN = 0x0002;
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const RECTL* clip, uint32_t region,
+                     RECTL* update, ULONG flags);
+
+// ---- message queue -----------------------------------------------------------------------------
+
+HAB WinInitialize(ULONG options);
+BOOL WinTerminate(HAB hab);
+HMQ WinCreateMsgQueue(HAB hab, LONG size);
+BOOL WinDestroyMsgQueue(HMQ hmq);
+BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last);
+MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // hwnd 0: to the queue itself
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- message boxes, pointers, system values, errors --------------------------------------------
+
+constexpr ULONG MB_OK = 0x0000;
+constexpr ULONG MB_OKCANCEL = 0x0001;
+constexpr ULONG MB_CANCEL = 0x0006;
+constexpr ULONG MB_YESNO = 0x0004;
+constexpr ULONG MB_INFORMATION = 0x0030;
+constexpr ULONG MB_WARNING = 0x0020;
+constexpr ULONG MB_ERROR = 0x0040;
+constexpr ULONG MB_MOVEABLE = 0x4000;
+constexpr ULONG MBID_OK = 1;
+constexpr ULONG MBID_CANCEL = 2;
+constexpr ULONG MBID_YES = 6;
+constexpr ULONG MBID_NO = 7;
+constexpr ULONG MBID_ERROR = 0xFFFF;
+
+// Modal: runs a nested loop that keeps dispatching messages until the box is dismissed.
+ULONG WinMessageBox(HWND parent, HWND owner, const char* text, const char* title, ULONG id, ULONG style);
+
+constexpr LONG SPTR_ARROW = 1;
+constexpr LONG SPTR_WAIT = 3;
+HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
+BOOL WinSetPointer(HWND desktop, HPOINTER pointer);
+LONG WinQuerySysValue(HWND desktop, LONG index);
+BOOL WinAlarm(HWND desktop, ULONG style);
+
+struct ERRINFO {
+    ULONG errorId;
+    char message[256];
+};
+// The error of the last failing window call of this thread, or none. Free it with WinFreeErrorInfo.
+ERRINFO* WinGetErrorInfo(HAB hab);
+BOOL WinFreeErrorInfo(ERRINFO* info);
+
+// ---- graphics ----------------------------------------------------------------------------------
+
+// Colour indexes: part of the data (profile file, user profile).
+enum : LONG {
+    CLR_DEFAULT = -3, CLR_WHITE = -2, CLR_BLACK = -1, CLR_BACKGROUND = 0, CLR_BLUE = 1, CLR_RED = 2,
+    CLR_PINK = 3, CLR_GREEN = 4, CLR_CYAN = 5, CLR_YELLOW = 6, CLR_NEUTRAL = 7, CLR_DARKGRAY = 8,
+    CLR_DARKBLUE = 9, CLR_DARKRED = 10, CLR_DARKPINK = 11, CLR_DARKGREEN = 12, CLR_DARKCYAN = 13,
+    CLR_BROWN = 14, CLR_PALEGRAY = 15,
+};
+
+constexpr LONG BM_LEAVEALONE = 5;
+constexpr LONG BM_OVERPAINT = 2;
+
+constexpr ULONG DT_LEFT = 0x0000;
+constexpr ULONG DT_CENTER = 0x0100;
+constexpr ULONG DT_RIGHT = 0x0200;
+constexpr ULONG DT_TOP = 0x0000;
+constexpr ULONG DT_VCENTER = 0x0400;
+constexpr ULONG DT_BOTTOM = 0x0800;
+constexpr ULONG DT_ERASERECT = 0x8000;
+
+// Font attributes: 56 bytes, fields in the order the settings keep them.
+struct FATTRS {
+    USHORT usRecordLength;
+    USHORT fsSelection;
+    LONG lMatch;
+    char szFacename[32];
+    USHORT idRegistry;
+    USHORT usCodePage;
+    LONG lMaxBaselineExt;
+    LONG lAveCharWidth;
+    USHORT fsType;
+    USHORT fsFontUse;
+};
+static_assert(sizeof(FATTRS) == 56, "font attributes are a 56-byte record");
+
+constexpr USHORT FATTR_SEL_ITALIC = 0x0001;
+constexpr USHORT FATTR_SEL_BOLD = 0x0020;
+constexpr USHORT FATTR_FONTUSE_NOMIX = 0x0002;
+
+// One record of the public font list: 228 bytes, as the font list is sized by.
+struct FONTMETRICS {
+    char szFamilyname[32];
+    char szFacename[32];
+    USHORT idRegistry;
+    USHORT usCodePage;
+    LONG lEmHeight;
+    LONG lXHeight;
+    LONG lMaxAscender;
+    LONG lMaxDescender;
+    LONG lLowerCaseAscent;
+    LONG lLowerCaseDescent;
+    LONG lInternalLeading;
+    LONG lExternalLeading;
+    LONG lAveCharWidth;
+    LONG lMaxCharInc;
+    LONG lEmInc;
+    LONG lMaxBaselineExt;
+    SHORT sCharSlope;
+    SHORT sInlineDir;
+    SHORT sCharRot;
+    USHORT usWeightClass;
+    USHORT usWidthClass;
+    SHORT sXDeviceRes;
+    SHORT sYDeviceRes;
+    SHORT sFirstChar;
+    SHORT sLastChar;
+    SHORT sDefaultChar;
+    SHORT sBreakChar;
+    SHORT sNominalPointSize;
+    SHORT sMinimumPointSize;
+    SHORT sMaximumPointSize;
+    USHORT fsType;
+    USHORT fsDefn;
+    USHORT fsSelection;
+    USHORT fsCapabilities;
+    LONG lSubscriptXSize;
+    LONG lSubscriptYSize;
+    LONG lSubscriptXOffset;
+    LONG lSubscriptYOffset;
+    LONG lSuperscriptXSize;
+    LONG lSuperscriptYSize;
+    LONG lSuperscriptXOffset;
+    LONG lSuperscriptYOffset;
+    LONG lUnderscoreSize;
+    LONG lUnderscorePosition;
+    LONG lStrikeoutSize;
+    LONG lStrikeoutPosition;
+    SHORT sKerningPairs;
+    SHORT sFamilyClass;
+    LONG lMatch;
+    LONG FamilyNameAtom;
+    LONG FaceNameAtom;
+    char reserved[12];
+};
+static_assert(sizeof(FONTMETRICS) == 228, "a font list record is 228 bytes");
+
+constexpr USHORT FM_TYPE_FIXED = 0x0001;
+constexpr USHORT FM_DEFN_OUTLINE = 0x0001;
+constexpr ULONG QF_PUBLIC = 0x0001;
+constexpr ULONG QF_PRIVATE = 0x0002;
+constexpr LONG FONT_DEFAULT = 1;
+constexpr LONG FONT_MATCH = 2;
+constexpr LONG GPI_ERROR = 0;
+constexpr LONG GPI_OK = 1;
+
+HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update);
+BOOL WinEndPaint(HPS hps);
+// A presentation space outside painting. Only title bars draw through one: what is drawn stays on
+// the title bar until the next drawing on it.
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
+BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour);
+LONG WinDrawText(HPS hps, LONG length, const char* text, RECTL* rect, LONG foreground, LONG background,
+                 ULONG flags);
+
+LONG GpiCreateLogFont(HPS hps, const char* name, LONG lcid, const FATTRS* attrs);
+BOOL GpiSetCharSet(HPS hps, LONG lcid);
+BOOL GpiSetColor(HPS hps, LONG colour);
+BOOL GpiSetBackColor(HPS hps, LONG colour);
+BOOL GpiSetBackMix(HPS hps, LONG mix);
+LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text);
+// Positions of the `count` characters drawn from `start`: `positions` gets count + 1 points, the
+// last one where the next character would begin.
+BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* start, ULONG options, LONG count, const char* text,
+                             const LONG* increments, POINTL* positions);
+// Public fonts of `face` (all when face is null): fills up to *count records, sets *count to the
+// number returned and gives the number not returned.
+LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* count, LONG recordLength,
+                   FONTMETRICS* metrics);
+
+// ---- user profile ------------------------------------------------------------------------------
+
+BOOL PrfQueryProfileData(HINI ini, const char* app, const char* key, void* buffer, ULONG* size);
+ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const char* defaultText,
+                            char* buffer, ULONG size);
+BOOL PrfWriteProfileData(HINI ini, const char* app, const char* key, const void* data, ULONG size);
+BOOL PrfWriteProfileString(HINI ini, const char* app, const char* key, const char* text);
+
+// ---- kernel ------------------------------------------------------------------------------------
+
+constexpr APIRET NO_ERROR = 0;
+constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
+constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
+constexpr APIRET ERROR_ACCESS_DENIED = 5;
+constexpr APIRET ERROR_INVALID_HANDLE = 6;
+constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr APIRET ERROR_READ_FAULT = 30;
+constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+constexpr APIRET ERROR_FILE_TOO_LARGE = 223;
+constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
+
+constexpr ULONG FILE_NORMAL = 0x0000;
+constexpr ULONG FILE_READONLY = 0x0001;
+constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+constexpr ULONG OPEN_FLAGS_NOINHERIT = 0x0080;
+constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
+constexpr ULONG FIL_STANDARD = 1;
+
+struct FILESTATUS3 {
+    ULONG cbFile;  // a file of 4 GiB or more is refused by DosQueryFileInfo
+    ULONG cbFileAlloc;
+    ULONG attrFile;
+};
+
+// Opens regular files only: a directory, device or pipe is refused with ERROR_ACCESS_DENIED.
+APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG size, ULONG attribute, ULONG openFlags,
+               ULONG openMode, void* extended);
+APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual);  // reads until length or end
+APIRET DosQueryFileInfo(HFILE file, ULONG level, FILESTATUS3* info, ULONG infoSize);
+APIRET DosClose(HFILE file);
+
+constexpr ULONG PAG_READ = 0x0001;
+constexpr ULONG PAG_WRITE = 0x0002;
+constexpr ULONG PAG_COMMIT = 0x0010;
+// Blocks come zero-filled from the system; large ones are backed by huge pages where offered.
+APIRET DosAllocMem(void** block, ULONG size, ULONG flags);
+APIRET DosFreeMem(void* block);
+APIRET DosBeep(ULONG frequency, ULONG duration);

@@ -1,0 +1,854 @@
+// Standard frames: the main frame with its menu bar and accelerators, and the child frames of the
+// multiple-document area with title bar, system menu, minimise and maximise buttons, sizing border
+// and scroll bars.
+#include "platform/pm_internal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include <map>
+#include <vector>
+
+namespace pm {
+namespace {
+
+constexpr int BORDER = 4;
+constexpr int TITLE = 20;
+constexpr int SCROLL = 16;
+
+std::map<ULONG, std::vector<MenuItemDef>> menus;
+std::map<ULONG, std::vector<AccelDef>> accel_tables;
+std::map<ULONG, QPixmap> icons;
+
+struct FrameParts {
+    HWND client = 0;
+    HWND titlebar = 0;
+    HWND vscroll = 0;
+    HWND hscroll = 0;
+    HWND menu = 0;
+    QWidget* clientWidget = nullptr;
+    std::map<USHORT, QAction*> items;   // menu entries by id (the first entry of an id wins)
+    std::map<USHORT, USHORT> itemAttrs;
+    TitleOverlay overlay{};
+    bool hasOverlay = false;
+};
+std::map<HWND, FrameParts> frames;
+
+FrameParts* parts(HWND frame)
+{
+    auto it = frames.find(frame);
+    return it == frames.end() ? nullptr : &it->second;
+}
+
+QString menu_text(const char* text)
+{
+    QString s;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '~')
+            s += '&';
+        else if (*p == '&')
+            s += "&&";
+        else
+            s += QChar(static_cast<unsigned char>(*p));
+    }
+    return s;
+}
+
+int qt_key(USHORT vk)
+{
+    if (vk >= VK_F1 && vk <= VK_F12)
+        return Qt::Key_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_ESC: return Qt::Key_Escape;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    default: return 0;
+    }
+}
+
+// ---- the title bar: a window of its own, painted over by the document paint ------------------
+
+class TitleBarWidget : public QWidget {
+public:
+    explicit TitleBarWidget(QWidget* parent) : QWidget(parent) {}
+    bool active = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), active ? QColor(0x20, 0x40, 0x90) : QColor(0x90, 0x98, 0xA8));
+        HWND hwnd = widget_handle(this);
+        Window* w = find_window(hwnd);
+        if (!w)
+            return;
+        p.setPen(Qt::white);
+        QFont f = QApplication::font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        QString title = from_cp437(w->text.data(), static_cast<int>(w->text.size()));
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(title, Qt::ElideRight, width() - 8));
+        if (FrameParts* fp = parts(w->parent); fp && fp->hasOverlay)
+            draw_title_overlay(p, rect(), fp->overlay);
+    }
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QPoint grab;
+};
+
+class FrameButton : public QWidget {
+public:
+    enum Role { SysMenu, Minimise, Maximise };
+    FrameButton(QWidget* parent, Role role, ULONG icon) : QWidget(parent), role(role), iconId(icon) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xD8, 0xD8, 0xD8));
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        QRect r = rect().adjusted(5, 5, -6, -6);
+        if (role == SysMenu) {
+            QPixmap pm = icon_pixmap(iconId);
+            if (!pm.isNull())
+                p.drawPixmap(rect().adjusted(2, 2, -2, -2), pm);
+            else
+                p.fillRect(QRect(r.left(), r.center().y() - 1, r.width(), 3), QColor(0x40, 0x40, 0x40));
+        } else if (role == Minimise) {
+            p.fillRect(QRect(r.center().x() - 1, r.center().y() - 1, 3, 3), Qt::black);
+        } else {
+            p.drawRect(r);
+            p.drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    Role role;
+    ULONG iconId;
+};
+
+// ---- the child frame -------------------------------------------------------------------------
+
+class ChildFrame : public QWidget {
+public:
+    ChildFrame(QWidget* parent, ULONG flags, ULONG resourceId) : QWidget(parent), flags(flags)
+    {
+        setProperty("pm_child_frame", true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        if (flags & FCF_SYSMENU)
+            sysmenu = new FrameButton(this, FrameButton::SysMenu, (flags & FCF_ICON) ? resourceId : 0);
+        if (flags & FCF_TITLEBAR)
+            title = new TitleBarWidget(this);
+        if (flags & FCF_MINBUTTON)
+            minButton = new FrameButton(this, FrameButton::Minimise, 0);
+        if (flags & FCF_MAXBUTTON)
+            maxButton = new FrameButton(this, FrameButton::Maximise, 0);
+        if (flags & FCF_VERTSCROLL)
+            vscroll = new QScrollBar(Qt::Vertical, this);
+        if (flags & FCF_HORZSCROLL)
+            hscroll = new QScrollBar(Qt::Horizontal, this);
+    }
+
+    ULONG flags;
+    FrameButton* sysmenu = nullptr;
+    TitleBarWidget* title = nullptr;
+    FrameButton* minButton = nullptr;
+    FrameButton* maxButton = nullptr;
+    QScrollBar* vscroll = nullptr;
+    QScrollBar* hscroll = nullptr;
+    QWidget* client = nullptr;
+    ULONG state = 0;  // 0, SWP_MINIMIZE or SWP_MAXIMIZE
+    QRect restored;
+    bool active = false;
+
+    void layout_parts()
+    {
+        int w = width();
+        int h = height();
+        int b = border();
+        int x = b;
+        int right = w - b;
+        if (sysmenu) {
+            sysmenu->setGeometry(x, b, TITLE, TITLE);
+            x += TITLE;
+        }
+        if (maxButton) {
+            right -= TITLE;
+            maxButton->setGeometry(right, b, TITLE, TITLE);
+        }
+        if (minButton) {
+            right -= TITLE;
+            minButton->setGeometry(right, b, TITLE, TITLE);
+        }
+        if (title)
+            title->setGeometry(x, b, std::max(0, right - x), TITLE);
+        int top = b + (title || sysmenu ? TITLE : 0);
+        int cw = w - 2 * b - (vscroll ? SCROLL : 0);
+        int ch = h - top - b - (hscroll ? SCROLL : 0);
+        bool minimised = state == SWP_MINIMIZE;
+        if (vscroll) {
+            vscroll->setGeometry(b + cw, top, SCROLL, std::max(0, ch));
+            vscroll->setVisible(!minimised);
+        }
+        if (hscroll) {
+            hscroll->setGeometry(b, top + ch, std::max(0, cw), SCROLL);
+            hscroll->setVisible(!minimised);
+        }
+        if (client) {
+            client->setGeometry(b, top, std::max(0, cw), std::max(0, ch));
+            client->setVisible(!minimised);
+        }
+    }
+    int border() const { return (flags & FCF_SIZEBORDER) ? BORDER : 1; }
+
+    void set_active(bool on)
+    {
+        active = on;
+        if (title) {
+            title->active = on;
+            title->update();
+        }
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layout_parts(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), active ? QColor(0x50, 0x60, 0x80) : QColor(0xB0, 0xB4, 0xBC));
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (vscroll && hscroll && state != SWP_MINIMIZE)
+            p.fillRect(QRect(vscroll->x(), hscroll->y(), SCROLL, SCROLL), QColor(0xD8, 0xD8, 0xD8));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        activate_child_frame(widget_handle(this));
+        edges = state == 0 && (flags & FCF_SIZEBORDER) ? edges_at(e->position().toPoint()) : 0;
+        pressGlobal = e->globalPosition().toPoint();
+        pressGeometry = geometry();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton)) {
+            int on = state == 0 && (flags & FCF_SIZEBORDER) ? edges_at(e->position().toPoint()) : 0;
+            setCursor(on == (LEFT | TOP) || on == (RIGHT | BOTTOM)   ? Qt::SizeFDiagCursor
+                      : on == (RIGHT | TOP) || on == (LEFT | BOTTOM) ? Qt::SizeBDiagCursor
+                      : on & (LEFT | RIGHT)                          ? Qt::SizeHorCursor
+                      : on & (TOP | BOTTOM)                          ? Qt::SizeVerCursor
+                                                                     : Qt::ArrowCursor);
+            return;
+        }
+        if (!edges)
+            return;
+        QPoint d = e->globalPosition().toPoint() - pressGlobal;
+        QRect g = pressGeometry;
+        const int minSize = 3 * TITLE + 2 * BORDER + 40;
+        if (edges & LEFT)
+            g.setLeft(std::min(g.left() + d.x(), g.right() - minSize));
+        if (edges & RIGHT)
+            g.setRight(std::max(g.right() + d.x(), g.left() + minSize));
+        if (edges & TOP)
+            g.setTop(std::min(g.top() + d.y(), g.bottom() - minSize));
+        if (edges & BOTTOM)
+            g.setBottom(std::max(g.bottom() + d.y(), g.top() + minSize));
+        setGeometry(g);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { edges = 0; }
+
+private:
+    enum { LEFT = 1, RIGHT = 2, TOP = 4, BOTTOM = 8 };
+    int edges = 0;
+    QPoint pressGlobal;
+    QRect pressGeometry;
+
+    int edges_at(QPoint p) const
+    {
+        const int grip = BORDER + 2;
+        int e = 0;
+        if (p.x() < grip)
+            e |= LEFT;
+        if (p.x() >= width() - grip)
+            e |= RIGHT;
+        if (p.y() < grip)
+            e |= TOP;
+        if (p.y() >= height() - grip)
+            e |= BOTTOM;
+        return e;
+    }
+};
+
+ChildFrame* child_frame(HWND frame)
+{
+    Window* w = find_window(frame);
+    if (!w || w->kind != Kind::ChildFrame)
+        return nullptr;
+    return static_cast<ChildFrame*>(w->widget.data());
+}
+
+ChildFrame* frame_of(QWidget* part)
+{
+    return dynamic_cast<ChildFrame*>(part ? part->parentWidget() : nullptr);
+}
+
+void TitleBarWidget::mousePressEvent(QMouseEvent* e)
+{
+    ChildFrame* f = frame_of(this);
+    if (!f)
+        return;
+    activate_child_frame(widget_handle(f));
+    grab = e->position().toPoint();
+}
+
+void TitleBarWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    ChildFrame* f = frame_of(this);
+    if (!f || !(e->buttons() & Qt::LeftButton) || f->state == SWP_MAXIMIZE)
+        return;
+    QPoint to = f->mapToParent(mapTo(f, e->position().toPoint()) - mapTo(f, grab));
+    f->move(to);
+}
+
+void TitleBarWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    ChildFrame* f = frame_of(this);
+    if (!f)
+        return;
+    HWND frame = widget_handle(f);
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, f->state == 0 ? SWP_MAXIMIZE : SWP_RESTORE);
+}
+
+void show_system_menu(ChildFrame* f, QPoint at)
+{
+    HWND frame = widget_handle(f);
+    QMenu menu;
+    QAction* restore = menu.addAction("&Restore");
+    QAction* minimise = menu.addAction("Mi&nimize");
+    QAction* maximise = menu.addAction("Ma&ximize");
+    menu.addSeparator();
+    QAction* close = menu.addAction("&Close");
+    restore->setEnabled(f->state != 0);
+    minimise->setEnabled(f->state != SWP_MINIMIZE && (f->flags & FCF_MINBUTTON));
+    maximise->setEnabled(f->state != SWP_MAXIMIZE && (f->flags & FCF_MAXBUTTON));
+    QAction* chosen = menu.exec(at);
+    if (!chosen || !find_window(frame))
+        return;
+    if (chosen == restore)
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    else if (chosen == minimise)
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+    else if (chosen == maximise)
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+    else if (chosen == close)
+        WinPostMsg(frame, WM_CLOSE, 0, 0);
+}
+
+void FrameButton::mousePressEvent(QMouseEvent*)
+{
+    ChildFrame* f = frame_of(this);
+    if (!f)
+        return;
+    HWND frame = widget_handle(f);
+    activate_child_frame(frame);
+    if (role == SysMenu)
+        show_system_menu(f, mapToGlobal(QPoint(0, height())));
+    else if (role == Minimise)
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, f->state == SWP_MINIMIZE ? SWP_RESTORE : SWP_MINIMIZE);
+    else
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, f->state == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE);
+}
+
+void FrameButton::mouseDoubleClickEvent(QMouseEvent*)
+{
+    ChildFrame* f = frame_of(this);
+    if (f && role == SysMenu)
+        WinPostMsg(widget_handle(f), WM_CLOSE, 0, 0);
+}
+
+// ---- the main frame ------------------------------------------------------------------------
+
+class MainFrame : public QWidget {
+public:
+    MainFrame() : QWidget(nullptr) {}
+    QMenuBar* menuBar = nullptr;
+    QWidget* client = nullptr;
+
+    void layout_parts()
+    {
+        int top = 0;
+        if (menuBar) {
+            top = menuBar->sizeHint().height();
+            menuBar->setGeometry(0, 0, width(), top);
+        }
+        if (client)
+            client->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layout_parts(); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        HWND frame = widget_handle(this);
+        if (FrameParts* fp = parts(frame); fp && fp->client)
+            send(fp->client, WM_CLOSE);
+    }
+};
+
+MainFrame* main_frame_widget(HWND frame)
+{
+    Window* w = find_window(frame);
+    if (!w || w->kind != Kind::MainFrame)
+        return nullptr;
+    return static_cast<MainFrame*>(w->widget.data());
+}
+
+void post_command(HWND frame, USHORT id, USHORT source)
+{
+    if (FrameParts* fp = parts(frame); fp && fp->client)
+        WinPostMsg(fp->client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, 0));
+}
+
+void build_menu(HWND frame, MainFrame* mf, ULONG resourceId, FrameParts& fp)
+{
+    auto it = menus.find(resourceId);
+    if (it == menus.end())
+        return;
+    mf->menuBar = new QMenuBar(mf);
+    mf->menuBar->setNativeMenuBar(false);
+    const std::vector<MenuItemDef>& items = it->second;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItemDef& item = items[i];
+        if (item.level != 0)
+            continue;
+        bool hasPullDown = i + 1 < items.size() && items[i + 1].level == 1;
+        USHORT id = item.id;
+        if (!hasPullDown) {
+            // An action-bar entry with an empty pull-down issues its own id.
+            QAction* a = mf->menuBar->addAction(menu_text(item.text));
+            QObject::connect(a, &QAction::triggered, [frame, id] { post_command(frame, id, CMDSRC_MENU); });
+            if (!fp.items.count(id))
+                fp.items[id] = a;
+            continue;
+        }
+        QMenu* pull = mf->menuBar->addMenu(menu_text(item.text));
+        for (size_t j = i + 1; j < items.size() && items[j].level == 1; ++j) {
+            USHORT sub = items[j].id;
+            QAction* a = pull->addAction(menu_text(items[j].text));
+            QObject::connect(a, &QAction::triggered, [frame, sub, a] {
+                // The check mark follows the program's flag, not the click.
+                if (FrameParts* p = parts(frame))
+                    a->setChecked((p->itemAttrs[sub] & MIA_CHECKED) != 0);
+                post_command(frame, sub, CMDSRC_MENU);
+            });
+            if (!fp.items.count(sub))
+                fp.items[sub] = a;
+        }
+    }
+}
+
+void build_accelerators(HWND frame, MainFrame* mf, ULONG resourceId)
+{
+    auto it = accel_tables.find(resourceId);
+    if (it == accel_tables.end())
+        return;
+    for (const AccelDef& a : it->second) {
+        int key = qt_key(a.virtualKey);
+        if (!key)
+            continue;
+        if (a.modifiers & KC_SHIFT)
+            key |= Qt::ShiftModifier;
+        if (a.modifiers & KC_CTRL)
+            key |= Qt::ControlModifier;
+        if (a.modifiers & KC_ALT)
+            key |= Qt::AltModifier;
+        auto* shortcut = new QShortcut(QKeySequence(key), mf);
+        shortcut->setContext(Qt::WindowShortcut);
+        USHORT command = a.command;
+        QObject::connect(shortcut, &QShortcut::activated,
+                         [frame, command] { post_command(frame, command, CMDSRC_ACCELERATOR); });
+    }
+}
+
+void sync_scroll(HWND frame, QScrollBar* bar, bool vertical, int action)
+{
+    FrameParts* fp = parts(frame);
+    if (!fp || !fp->client)
+        return;
+    USHORT cmd = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: cmd = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: cmd = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: cmd = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: cmd = SB_PAGEUP; break;
+    case QAbstractSlider::SliderMove: cmd = SB_SLIDERTRACK; break;
+    default: return;
+    }
+    send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL, MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL),
+         MPFROM2SHORT(bar->sliderPosition(), cmd));
+}
+
+void connect_scroll_bar(HWND frame, QScrollBar* bar, bool vertical)
+{
+    QObject::connect(bar, &QAbstractSlider::actionTriggered,
+                     [frame, bar, vertical](int action) { sync_scroll(frame, bar, vertical, action); });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, [frame, bar, vertical] {
+        if (FrameParts* fp = parts(frame); fp && fp->client)
+            send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL,
+                 MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL),
+                 MPFROM2SHORT(bar->sliderPosition(), SB_SLIDERPOSITION));
+    });
+}
+
+HWND active_child = 0;
+
+void place_minimised(ChildFrame* f)
+{
+    QWidget* parent = f->parentWidget();
+    int slot = 0;
+    for (QObject* o : parent->children()) {
+        auto* other = dynamic_cast<ChildFrame*>(o);
+        if (other && other != f && other->state == SWP_MINIMIZE && other->isVisible())
+            ++slot;
+    }
+    int w = 160;
+    int h = TITLE + 2 * f->border();
+    int perRow = std::max(1, parent->width() / w);
+    f->setGeometry((slot % perRow) * w, parent->height() - h * (1 + slot / perRow), w, h);
+}
+
+}  // namespace
+
+// ---- frames: creation, parts, placement ------------------------------------------------------
+
+HWND create_main_frame(ULONG flags, ULONG resourceId, QWidget** clientHost)
+{
+    auto* mf = new MainFrame;
+    HWND frame = add_window(Kind::MainFrame, mf, HWND_DESKTOP, 0, frame_proc, nullptr);
+    FrameParts& fp = frames[frame];
+    if (flags & FCF_MENU) {
+        build_menu(frame, mf, resourceId, fp);
+        if (mf->menuBar)
+            fp.menu = add_window(Kind::Menu, mf->menuBar, frame, FID_MENU, menu_proc, nullptr);
+    }
+    if (flags & FCF_ACCELTABLE)
+        build_accelerators(frame, mf, resourceId);
+    if (flags & FCF_ICON) {
+        QPixmap icon = icon_pixmap(resourceId);
+        if (!icon.isNull())
+            mf->setWindowIcon(QIcon(icon));
+    }
+    *clientHost = mf;
+    return frame;
+}
+
+HWND create_child_frame(HWND parent, ULONG flags, ULONG resourceId, QWidget** clientHost)
+{
+    Window* p = find_window(parent);
+    if (!p || !p->widget)
+        return 0;
+    auto* f = new ChildFrame(p->widget, flags, resourceId);
+    f->hide();
+    HWND frame = add_window(Kind::ChildFrame, f, parent, 0, frame_proc, nullptr);
+    FrameParts& fp = frames[frame];
+    if (f->title)
+        fp.titlebar = add_window(Kind::TitleBar, f->title, frame, FID_TITLEBAR, titlebar_proc, nullptr);
+    if (f->vscroll) {
+        fp.vscroll = add_window(Kind::ScrollBar, f->vscroll, frame, FID_VERTSCROLL, scrollbar_proc, nullptr);
+        connect_scroll_bar(frame, f->vscroll, true);
+    }
+    if (f->hscroll) {
+        fp.hscroll = add_window(Kind::ScrollBar, f->hscroll, frame, FID_HORZSCROLL, scrollbar_proc, nullptr);
+        connect_scroll_bar(frame, f->hscroll, false);
+    }
+    *clientHost = f;
+    return frame;
+}
+
+void frame_attach_client(HWND frame, HWND client, QWidget* clientWidget)
+{
+    FrameParts* fp = parts(frame);
+    if (!fp)
+        return;
+    fp->client = client;
+    fp->clientWidget = clientWidget;
+    if (ChildFrame* f = child_frame(frame)) {
+        f->client = clientWidget;
+        f->layout_parts();
+    } else if (MainFrame* mf = main_frame_widget(frame)) {
+        mf->client = clientWidget;
+        mf->layout_parts();
+    }
+}
+
+HWND frame_control(HWND frame, ULONG id)
+{
+    FrameParts* fp = parts(frame);
+    if (!fp)
+        return 0;
+    switch (id) {
+    case FID_CLIENT: return fp->client;
+    case FID_TITLEBAR: return fp->titlebar;
+    case FID_VERTSCROLL: return fp->vscroll;
+    case FID_HORZSCROLL: return fp->hscroll;
+    case FID_MENU: return fp->menu;
+    default: return 0;
+    }
+}
+
+ULONG frame_state(HWND frame)
+{
+    if (ChildFrame* f = child_frame(frame))
+        return f->state;
+    if (MainFrame* mf = main_frame_widget(frame))
+        return mf->isMinimized() ? SWP_MINIMIZE : mf->isMaximized() ? SWP_MAXIMIZE : 0;
+    return 0;
+}
+
+void activate_child_frame(HWND frame)
+{
+    ChildFrame* f = child_frame(frame);
+    if (!f)
+        return;
+    f->raise();
+    QWidget* top = f->window();
+    if (top && !top->isActiveWindow())
+        top->activateWindow();
+    if (active_child != frame) {
+        HWND previous = active_child;
+        active_child = frame;
+        if (ChildFrame* old = child_frame(previous)) {
+            old->set_active(false);
+            if (FrameParts* op = parts(previous); op && op->client)
+                send(op->client, WM_ACTIVATE, MPFROMSHORT(0), MPFROMHWND(op->client));
+        }
+        f->set_active(true);
+        if (FrameParts* fp = parts(frame); fp && fp->client)
+            send(fp->client, WM_ACTIVATE, MPFROMSHORT(1), MPFROMHWND(fp->client));
+    }
+    if (FrameParts* fp = parts(frame); fp && fp->clientWidget && f->state != SWP_MINIMIZE)
+        fp->clientWidget->setFocus(Qt::MouseFocusReason);
+}
+
+static bool child_frame_set_pos(ChildFrame* f, HWND frame, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
+{
+    QWidget* parent = f->parentWidget();
+    if (flags & SWP_RESTORE) {
+        if (f->state != 0 && f->restored.isValid())
+            f->setGeometry(f->restored);
+        f->state = 0;
+    }
+    if (flags & (SWP_SIZE | SWP_MOVE)) {
+        QSize size = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, 0), std::max<LONG>(cy, 0)) : f->size();
+        QPoint pos = (flags & SWP_MOVE) ? QPoint(x, parent->height() - y - size.height()) : f->pos();
+        if (f->state == 0)
+            f->setGeometry(QRect(pos, size));
+        else
+            f->restored = QRect(pos, size);
+    }
+    if (flags & SWP_MAXIMIZE) {
+        if (f->state == 0)
+            f->restored = f->geometry();
+        f->state = SWP_MAXIMIZE;
+        f->setGeometry(parent->rect());
+    }
+    if (flags & SWP_MINIMIZE) {
+        if (f->state == 0)
+            f->restored = f->geometry();
+        f->state = SWP_MINIMIZE;
+        place_minimised(f);
+    }
+    f->layout_parts();
+    if (flags & SWP_SHOW)
+        f->show();
+    if (flags & SWP_HIDE)
+        f->hide();
+    if (flags & SWP_ZORDER) {
+        if (f->parentWidget() && (flags & SWP_ZORDER))
+            f->raise();
+    }
+    if (flags & SWP_ACTIVATE)
+        activate_child_frame(frame);
+    return true;
+}
+
+bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
+{
+    (void)behind;
+    if (ChildFrame* f = child_frame(frame))
+        return child_frame_set_pos(f, frame, x, y, cx, cy, flags);
+    MainFrame* mf = main_frame_widget(frame);
+    if (!mf)
+        return false;
+    if (flags & SWP_RESTORE)
+        mf->showNormal();
+    if (flags & (SWP_SIZE | SWP_MOVE)) {
+        QSize size = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, 1), std::max<LONG>(cy, 1)) : mf->size();
+        QPoint pos = (flags & SWP_MOVE) ? QPoint(x, parent_height(mf) - y - size.height()) : mf->pos();
+        mf->setGeometry(QRect(pos, size));
+        mf->layout_parts();
+    }
+    if (flags & SWP_MAXIMIZE)
+        mf->showMaximized();
+    if (flags & SWP_MINIMIZE)
+        mf->showMinimized();
+    if (flags & SWP_SHOW)
+        mf->show();
+    if (flags & SWP_HIDE)
+        mf->hide();
+    if (flags & SWP_ACTIVATE) {
+        mf->raise();
+        mf->activateWindow();
+    }
+    return true;
+}
+
+MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        // A frame passes the close request to its client.
+        if (FrameParts* fp = parts(hwnd); fp && fp->client)
+            return send(fp->client, WM_CLOSE, mp1, mp2);
+        return 0;
+    case WM_DESTROY:
+        if (active_child == hwnd)
+            active_child = 0;
+        frames.erase(hwnd);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+MRESULT scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find_window(hwnd);
+    auto* bar = w ? qobject_cast<QScrollBar*>(w->widget.data()) : nullptr;
+    if (!bar)
+        return 0;
+    QSignalBlocker block(bar);
+    switch (msg) {
+    case SBM_SETSCROLLBAR:
+        bar->setRange(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        return TRUE;
+    case SBM_SETPOS:
+        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        return TRUE;
+    case SBM_QUERYPOS:
+        return static_cast<MRESULT>(static_cast<USHORT>(bar->value()));
+    case SBM_QUERYRANGE:
+        return MPFROM2SHORT(bar->minimum(), bar->maximum());
+    case SBM_SETTHUMBSIZE:
+        bar->setPageStep(std::max<int>(1, static_cast<SHORT>(SHORT1FROMMP(mp1))));
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find_window(hwnd);
+    FrameParts* fp = w ? parts(w->parent) : nullptr;
+    if (!fp)
+        return 0;
+    USHORT id = SHORT1FROMMP(mp1);
+    auto it = fp->items.find(id);
+    if (it == fp->items.end())
+        return 0;
+    QAction* a = it->second;
+    switch (msg) {
+    case MM_SETITEMATTR: {
+        USHORT mask = SHORT1FROMMP(mp2);
+        USHORT data = SHORT2FROMMP(mp2);
+        USHORT& attrs = fp->itemAttrs[id];
+        attrs = static_cast<USHORT>((attrs & ~mask) | (data & mask));
+        if (mask & MIA_CHECKED) {
+            a->setCheckable(true);
+            a->setChecked((attrs & MIA_CHECKED) != 0);
+        }
+        if (mask & MIA_DISABLED)
+            a->setEnabled(!(attrs & MIA_DISABLED));
+        return TRUE;
+    }
+    case MM_QUERYITEMATTR:
+        return fp->itemAttrs[id] & SHORT1FROMMP(mp2);
+    default:
+        return 0;
+    }
+}
+
+MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM) { return 0; }
+
+void titlebar_set_overlay(HWND titlebar, const TitleOverlay* overlay)
+{
+    Window* t = find_window(titlebar);
+    if (!t)
+        return;
+    FrameParts* fp = parts(t->parent);
+    if (!fp)
+        return;
+    fp->hasOverlay = overlay != nullptr;
+    if (overlay)
+        fp->overlay = *overlay;
+    if (t->widget)
+        t->widget->update();
+}
+
+QPixmap icon_pixmap(ULONG resourceId)
+{
+    auto it = icons.find(resourceId);
+    return it == icons.end() ? QPixmap() : it->second;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+void PmRegisterMenu(ULONG resourceId, const MenuItemDef* items, std::size_t count)
+{
+    menus[resourceId].assign(items, items + count);
+}
+
+void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count)
+{
+    accel_tables[resourceId].assign(accels, accels + count);
+}
+
+void PmRegisterIcon(ULONG resourceId, const unsigned char* png, std::size_t size)
+{
+    QPixmap pixmap;
+    if (pixmap.loadFromData(png, static_cast<uint>(size), "PNG"))
+        icons[resourceId] = pixmap;
+}
+
+bool PmRegisterFont(const unsigned char* data, std::size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    return QFontDatabase::addApplicationFontFromData(bytes) >= 0;
+}

@@ -1,0 +1,232 @@
+// Kernel calls: read-only files by handle, memory blocks, the beep.
+// File handles are numbers of our own mapped to descriptors, counted up from 1 and never handed out
+// twice, so a stale handle names no file. Memory blocks are anonymous mappings.
+#include "platform/pm.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+// The desktop's bell; the window part of the layer provides it.
+void pm_bell();
+
+namespace {
+
+constexpr ULONG file_existed = 1;  // what DosOpen reports in *action after opening a file
+
+// Open files: handle -> descriptor. One thread, no locking.
+std::unordered_map<HFILE, int> open_files;
+uint64_t next_file_handle = 1;
+
+// Memory blocks: address -> length of the mapping.
+std::unordered_map<void*, std::size_t> memory_blocks;
+
+// Blocks of this size and more are aligned to it and asked for huge pages: a large file read into
+// small pages pays one fault per 4 KiB.
+constexpr std::size_t huge_page_bytes = std::size_t(2) << 20;
+
+APIRET open_error(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+int file_descriptor(HFILE file)
+{
+    auto it = open_files.find(file);
+    return it == open_files.end() ? -1 : it->second;
+}
+
+// Opens without waiting (a FIFO would block until a writer came) and without making a terminal ours.
+int open_regular_file(const char* name, APIRET& error)
+{
+    // A quick look first, so that a device is not even opened.
+    struct stat st;
+    if (stat(name, &st) != 0) {
+        error = open_error(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    int fd;
+    do
+        fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = open_error(errno);
+        return -1;
+    }
+    // The name may have been replaced since the look; what counts is what was opened.
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        error = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+void* map_block(std::size_t length)
+{
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+// A huge block is mapped with room to spare and trimmed to start on a huge-page boundary and end on
+// one, so that every part of it can be a huge page.
+void* map_huge_block(std::size_t length)
+{
+    void* raw = map_block(length + huge_page_bytes);
+    if (raw == nullptr)
+        return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+    uintptr_t raw_end = start + length + huge_page_bytes;
+    uintptr_t aligned_end = aligned + length;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (raw_end > aligned_end)
+        munmap(reinterpret_cast<void*>(aligned_end), raw_end - aligned_end);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, length, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+
+// Read-only, whatever the flags say: the program never creates or writes a file through here.
+APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG, ULONG, ULONG, ULONG, void*)
+{
+    if (name == nullptr || file == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (next_file_handle > UINT32_MAX)
+        return ERROR_ACCESS_DENIED;
+    APIRET error = NO_ERROR;
+    int fd = open_regular_file(name, error);
+    if (fd < 0)
+        return error;
+    HFILE handle = static_cast<HFILE>(next_file_handle++);
+    try {
+        open_files.emplace(handle, fd);
+    } catch (...) {
+        close(fd);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    *file = handle;
+    if (action != nullptr)
+        *action = file_existed;
+    return NO_ERROR;
+}
+
+APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
+{
+    int fd = file_descriptor(file);
+    if (fd < 0)
+        return ERROR_INVALID_HANDLE;
+    if (actual == nullptr || (buffer == nullptr && length > 0))
+        return ERROR_INVALID_PARAMETER;
+    char* out = static_cast<char*>(buffer);
+    ULONG done = 0;
+    while (done < length) {
+        ssize_t n = read(fd, out + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *actual = done;
+            return ERROR_READ_FAULT;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<ULONG>(n);
+    }
+    *actual = done;
+    return NO_ERROR;
+}
+
+APIRET DosQueryFileInfo(HFILE file, ULONG level, FILESTATUS3* info, ULONG infoSize)
+{
+    int fd = file_descriptor(file);
+    if (fd < 0)
+        return ERROR_INVALID_HANDLE;
+    if (level != FIL_STANDARD || info == nullptr || infoSize < sizeof(FILESTATUS3))
+        return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return ERROR_ACCESS_DENIED;
+    // The size field is 32 bits: a cut size would read part of the file as if it were all of it.
+    if (static_cast<uint64_t>(st.st_size) > UINT32_MAX)
+        return ERROR_FILE_TOO_LARGE;
+    uint64_t allocated = static_cast<uint64_t>(st.st_blocks) * 512;
+    info->cbFile = static_cast<ULONG>(st.st_size);
+    info->cbFileAlloc = allocated > UINT32_MAX ? UINT32_MAX : static_cast<ULONG>(allocated);
+    info->attrFile = (st.st_mode & S_IWUSR) ? FILE_NORMAL : FILE_READONLY;
+    return NO_ERROR;
+}
+
+APIRET DosClose(HFILE file)
+{
+    auto it = open_files.find(file);
+    if (it == open_files.end())
+        return ERROR_INVALID_HANDLE;
+    // Not retried on EINTR: on Linux the descriptor is gone either way.
+    close(it->second);
+    open_files.erase(it);
+    return NO_ERROR;
+}
+
+// Always committed, readable and writable, whatever the flags: that is all the program asks for.
+APIRET DosAllocMem(void** block, ULONG size, ULONG)
+{
+    if (block == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    *block = nullptr;
+    if (size == 0)
+        return ERROR_INVALID_PARAMETER;
+    std::size_t length = size;
+    void* p;
+    if (length >= huge_page_bytes) {
+        length = (length + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+        p = map_huge_block(length);
+    } else
+        p = map_block(length);
+    if (p == nullptr)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    try {
+        memory_blocks.emplace(p, length);
+    } catch (...) {
+        munmap(p, length);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    *block = p;
+    return NO_ERROR;
+}
+
+APIRET DosFreeMem(void* block)
+{
+    auto it = memory_blocks.find(block);
+    if (it == memory_blocks.end())
+        return ERROR_INVALID_PARAMETER;
+    munmap(it->first, it->second);
+    memory_blocks.erase(it);
+    return NO_ERROR;
+}
+
+APIRET DosBeep(ULONG, ULONG)
+{
+    pm_bell();
+    return NO_ERROR;
+}

@@ -1,0 +1,66 @@
+// What the program's own resources hand to the window layer, and the hooks that tests and the
+// snapshot mode use to look at what the layer did. Includes no Qt header.
+#pragma once
+
+#include "platform/pm.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// ---- resources ---------------------------------------------------------------------------------
+
+// One menu entry: level 0 is the action bar, level 1 a pull-down entry of the last action-bar entry.
+// "~" marks the mnemonic.
+struct MenuItemDef {
+    int level;
+    const char* text;
+    USHORT id;
+};
+void PmRegisterMenu(ULONG resourceId, const MenuItemDef* items, std::size_t count);
+
+// One accelerator: a virtual key with KC_SHIFT / KC_CTRL / KC_ALT, giving a WM_COMMAND.
+struct AccelDef {
+    USHORT virtualKey;
+    USHORT modifiers;
+    USHORT command;
+};
+void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
+
+void PmRegisterIcon(ULONG resourceId, const unsigned char* png, std::size_t size);
+// Registers an application font (any format the font engine reads). False when it cannot be read.
+bool PmRegisterFont(const unsigned char* data, std::size_t size);
+
+// ---- what was drawn ----------------------------------------------------------------------------
+
+struct DrawTraceEntry {
+    enum Kind { Text, Fill } kind;
+    HWND hwnd;          // the window drawn on
+    std::string text;   // Text: the bytes drawn
+    LONG colour;        // Text: foreground; Fill: the fill colour
+    LONG x, y;          // Text: the start point, window coordinates, origin lower left
+    RECTL rect;         // Fill: the rectangle
+};
+void PmTraceDrawing(bool on);
+const std::vector<DrawTraceEntry>& PmDrawTrace();
+void PmClearDrawTrace();
+
+// ---- message boxes -----------------------------------------------------------------------------
+
+// With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
+using MessageBoxHook = ULONG (*)(HWND owner, const char* text, const char* title, ULONG id, ULONG style);
+void PmInterceptMessageBoxes(MessageBoxHook hook);
+
+// ---- running ---------------------------------------------------------------------------------
+
+// Where the user profile lives; by default $XDG_CONFIG_HOME/zorva/user-profile.ini.
+void PmSetUserProfilePath(const char* path);
+std::string PmUserProfilePath();
+
+// Lets the window system deliver what is pending (paints, posted messages) without waiting.
+void PmProcessEvents();
+// Paints the window and its children into an image: 0xRRGGBB per pixel, rows from the top.
+bool PmGrabWindow(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);
+bool PmSaveWindowImage(HWND hwnd, const char* pngPath);
+// The RGB value a colour index is drawn with.
+uint32_t PmColourRgb(LONG colour);

@@ -1,0 +1,4 @@
+#include "view/shared_state.h"
+
+IsolatedLabelRecord IsolatedLabel;
+CommandRecord CommandState;

@@ -1,0 +1,192 @@
+// Kernel calls as the document opener uses them: only regular files open, without blocking; a file
+// reads whole; sizes that do not fit 32 bits are refused; memory blocks come zeroed and go back.
+#include "platform/pm.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class KernelFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorva-kernel-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string make_file(const char* name, const std::string& content)
+    {
+        std::string file = dir + "/" + name;
+        std::ofstream out(file, std::ios::binary);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        return file;
+    }
+
+    std::string dir;
+};
+
+APIRET open_file(const std::string& name, HFILE* file)
+{
+    ULONG action = 0;
+    return DosOpen(name.c_str(), file, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS,
+                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_SEQUENTIAL,
+                   nullptr);
+}
+
+TEST_F(KernelFiles, OpenRefusesWhatIsNotAnExistingRegularFile)
+{
+    const std::string plain = make_file("plain", "x");
+    struct Case {
+        std::string name;
+        APIRET expected;
+    };
+    const Case cases[] = {
+        {dir + "/missing.c", ERROR_FILE_NOT_FOUND},
+        {plain + "/child", ERROR_PATH_NOT_FOUND},
+        {dir, ERROR_ACCESS_DENIED},
+        {"/dev/null", ERROR_ACCESS_DENIED},
+        {dir + "/" + std::string(5000, 'n'), ERROR_FILENAME_EXCED_RANGE},
+        {"", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        HFILE file = 12345;
+        EXPECT_EQ(open_file(c.name, &file), c.expected) << c.name.substr(0, 80);
+        EXPECT_EQ(file, 12345u) << "no handle on failure";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing.c")) << "never creates a file";
+}
+
+TEST_F(KernelFiles, FifoIsRefusedWithoutBlocking)
+{
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    HFILE file = 0;
+    auto result = std::async(std::launch::async, [&] { return open_file(fifo, &file); });
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        int writer = open(fifo.c_str(), O_WRONLY);  // lets the stuck open return
+        result.wait();
+        close(writer);
+        FAIL() << "DosOpen waited for a writer on a FIFO";
+    }
+    EXPECT_EQ(result.get(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(KernelFiles, UnreadableFileIsAccessDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads whatever the permissions say";
+    const std::string secret = make_file("secret", "x");
+    chmod(secret.c_str(), 0);
+    HFILE file = 0;
+    EXPECT_EQ(open_file(secret, &file), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(KernelFiles, FileReadsWholeIntoABlockOfItsSize)
+{
+    std::string content(100000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string name = make_file("data.c", content);
+
+    HFILE file = 0;
+    ASSERT_EQ(open_file(name, &file), NO_ERROR);
+    EXPECT_NE(file, 0u);
+    FILESTATUS3 status{};
+    ASSERT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    ASSERT_EQ(status.cbFile, content.size());
+    void* block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, status.cbFile, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+    ULONG actual = 0;
+    EXPECT_EQ(DosRead(file, block, status.cbFile, &actual), NO_ERROR);
+    EXPECT_EQ(actual, content.size());
+    EXPECT_EQ(std::memcmp(block, content.data(), content.size()), 0);
+    char more[8];
+    EXPECT_EQ(DosRead(file, more, sizeof more, &actual), NO_ERROR);
+    EXPECT_EQ(actual, 0u) << "at the end";
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+
+    // Asking for more than there is stops at the end of the file.
+    HFILE again = 0;
+    ASSERT_EQ(open_file(name, &again), NO_ERROR);
+    EXPECT_NE(again, file) << "handles are not reused";
+    std::string bigger(content.size() + 100, '\x55');
+    EXPECT_EQ(DosRead(again, bigger.data(), static_cast<ULONG>(bigger.size()), &actual), NO_ERROR);
+    EXPECT_EQ(actual, content.size());
+    EXPECT_EQ(bigger.substr(0, content.size()), content);
+    EXPECT_EQ(DosClose(again), NO_ERROR);
+
+    EXPECT_EQ(DosRead(file, more, sizeof more, &actual), ERROR_INVALID_HANDLE) << "closed";
+    EXPECT_EQ(DosClose(file), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosQueryFileInfo(0, FIL_STANDARD, &status, sizeof status), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(KernelFiles, SizeMustFitThirtyTwoBits)
+{
+    struct Case {
+        off_t size;
+        APIRET expected;
+    };
+    const Case cases[] = {
+        {0, NO_ERROR},
+        {off_t(0xFFFFFFFF), NO_ERROR},
+        {off_t(0x100000000), ERROR_FILE_TOO_LARGE},
+        {off_t(0x100000000) + 5, ERROR_FILE_TOO_LARGE},
+    };
+    for (const Case& c : cases) {
+        const std::string name = make_file("sparse", "");
+        ASSERT_EQ(truncate(name.c_str(), c.size), 0);
+        HFILE file = 0;
+        ASSERT_EQ(open_file(name, &file), NO_ERROR);
+        FILESTATUS3 status{};
+        status.cbFile = 77;
+        EXPECT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status), c.expected) << c.size;
+        EXPECT_EQ(status.cbFile, c.expected == NO_ERROR ? ULONG(c.size) : 77u) << c.size;
+        DosClose(file);
+    }
+}
+
+TEST(KernelMemory, BlocksComeZeroedAndGoBack)
+{
+    const ULONG sizes[] = {1, 4096, 100001, 2u << 20, (64u << 20) + 3};
+    for (ULONG size : sizes) {
+        void* block = nullptr;
+        ASSERT_EQ(DosAllocMem(&block, size, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR) << size;
+        ASSERT_NE(block, nullptr);
+        const unsigned char* bytes = static_cast<const unsigned char*>(block);
+        ULONG non_zero = 0;
+        for (ULONG i = 0; i < size; ++i)
+            non_zero += bytes[i] != 0;
+        EXPECT_EQ(non_zero, 0u) << size;
+        std::memset(block, 0xAB, size);
+        if (size >= (2u << 20)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (2u << 20), 0u) << "huge-page aligned: " << size;
+        }
+        EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+        EXPECT_EQ(DosFreeMem(block), ERROR_INVALID_PARAMETER) << "freed twice";
+    }
+
+    void* block = &block;
+    EXPECT_EQ(DosAllocMem(&block, 0, PAG_COMMIT), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(block, nullptr);
+    int local = 0;
+    EXPECT_EQ(DosFreeMem(&local), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosFreeMem(nullptr), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(DosAllocMem(&block, 4096, PAG_COMMIT), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(static_cast<char*>(block) + 16), ERROR_INVALID_PARAMETER) << "inside a block";
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+}  // namespace

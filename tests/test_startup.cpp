@@ -1,0 +1,237 @@
+#include "test_support.h"
+
+#include "app/settings.h"
+#include "app/startup.h"
+#include "docs/documents.h"
+#include "lang/tables.h"
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Runs the command line in a folder whose ZORVA.PRF (when written) renames the transfer programme,
+// so the test can tell which profile files were parsed.
+struct CommandLineCase {
+    std::vector<const char*> words;
+    const char* startFile;      // expected start_file, "" for none
+    const char* transferPgm;    // which profile set it: "DEFAULT" (ZORVA.PRF), "NAMED", or "HOSTXFR" (none)
+    bool badParameter;
+};
+
+class CommandLine : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(test_dir());
+        write_file("ZORVA.PRF", "Transfer_pgm=\"DEFAULT\"\n");
+        write_file("named.prf", "Transfer_pgm=\"NAMED\"\n");
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        WindowTest::TearDown();
+    }
+    std::filesystem::path previous;
+};
+
+TEST_F(CommandLine, EveryRowOfTheTable)
+{
+    const CommandLineCase cases[] = {
+        {{}, "", "HOSTXFR", false},
+        {{"/p"}, "", "DEFAULT", false},
+        {{"prog.asm"}, "PROG.ASM", "HOSTXFR", false},
+        {{"/P"}, "/P", "HOSTXFR", false},  // only /p in exactly this spelling is the switch
+        {{"/p", "named.prf"}, "", "NAMED", false},
+        {{"a", "b"}, "A", "DEFAULT", false},
+        {{"a", "/p", "named.prf"}, "A", "NAMED", false},
+        {{"a", "b", "named.prf"}, "", "HOSTXFR", true},
+        {{"a", "/p", "named.prf", "d"}, "", "HOSTXFR", true},
+    };
+    for (const CommandLineCase& c : cases) {
+        reset_settings();
+        read_command_line(static_cast<int>(c.words.size()), c.words.data());
+        std::string words;
+        for (const char* w : c.words)
+            words += std::string(w) + " ";
+        SCOPED_TRACE("arguments: " + words);
+        EXPECT_STREQ(settings.start_file, c.startFile);
+        EXPECT_EQ(settings.start_file_pending, c.startFile[0] ? 1 : 0);
+        EXPECT_STREQ(settings.transfer_pgm, c.transferPgm);
+        EXPECT_EQ(settings.bad_parameter, c.badParameter ? 1 : 0);
+    }
+}
+
+TEST_F(CommandLine, MissingProfileFileIsAnInvalidParameter)
+{
+    std::filesystem::remove(test_dir() + "/ZORVA.PRF");
+    const char* words[] = {"/p"};
+    read_command_line(1, words);
+    EXPECT_EQ(settings.bad_parameter, 1);
+}
+
+TEST_F(CommandLine, StartFileIsUpperCasedThroughTheTable)
+{
+    const char* words[] = {"prog~x\x01.asm"};
+    read_command_line(1, words);
+    EXPECT_STREQ(settings.start_file, "PROG X .ASM");
+}
+
+TEST_F(CommandLine, OverlongStartFileIsRefusedAsUnopenable)
+{
+    std::string name(5000, 'a');
+    const char* words[] = {name.c_str()};
+    read_command_line(1, words);
+    EXPECT_EQ(settings.start_file[0], 0);
+    EXPECT_EQ(settings.start_file_pending, 0);
+    EXPECT_EQ(settings.alloc_failed, 1);
+}
+
+TEST(FileType, LanguageOfTheStartFile)
+{
+    reset_language_tables();
+    const struct {
+        const char* name;
+        LanguageId language;
+    } cases[] = {{"PROG.ASM", LANG_ASM}, {"PROG.XYZ", 0}, {"PROG", 0}, {"PROG.C", LANG_C}, {"PROG.C.BAK", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(language_of_name(c.name), c.language) << c.name;
+}
+
+// Rebuilds the main window as start-up does, with the user profile and profile file of the test.
+class StartUp : public WindowTest {
+protected:
+    void recreate_main_window()
+    {
+        WinDestroyWindow(main_frame);
+        main_frame = main_client = 0;
+        pump();
+        ASSERT_TRUE(create_main_window());
+        pump();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(PmUserProfilePath());
+        reset_settings();
+        recreate_main_window();
+        WindowTest::TearDown();
+    }
+    static void write_long(const char* key, LONG value)
+    {
+        PrfWriteProfileData(HINI_USERPROFILE, "Zorva", key, &value, sizeof value);
+    }
+};
+
+TEST_F(StartUp, DefaultsWithoutProfileEntries)
+{
+    std::filesystem::remove(PmUserProfilePath());
+    reset_settings();
+    recreate_main_window();
+    SWP swp{};
+    WinQueryWindowPos(main_frame, &swp);
+    EXPECT_EQ(swp.x, 0);
+    EXPECT_EQ(swp.y, 60);
+    EXPECT_EQ(swp.cx, 635);
+    EXPECT_EQ(swp.cy, 420);
+    HWND menu = WinWindowFromID(main_frame, FID_MENU);
+    const struct {
+        USHORT id;
+        bool checked;
+    } items[] = {{401, false}, {402, false}, {403, true}, {404, false}};
+    for (const auto& item : items)
+        EXPECT_EQ(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(item.id, TRUE), MIA_CHECKED) != 0, item.checked)
+            << item.id;
+    EXPECT_EQ(settings.text_colour, CLR_BLUE);
+    EXPECT_STREQ(settings.font_attrs.szFacename, "Zorva");
+    EXPECT_EQ(settings.chr_h, 14);
+    EXPECT_EQ(settings.chr_w, 8);
+}
+
+TEST_F(StartUp, ProfileWindowLineIsTheDefaultAndKeysOverrideIt)
+{
+    std::filesystem::remove(PmUserProfilePath());
+    std::string prf = write_file("geo.prf", "Window= 10,20,700,500\n");
+    reset_settings();
+    const char* words[] = {"/p", prf.c_str()};
+    read_command_line(2, words);
+    recreate_main_window();
+    SWP swp{};
+    WinQueryWindowPos(main_frame, &swp);
+    EXPECT_EQ(swp.x, 10);
+    EXPECT_EQ(swp.y, 20);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_EQ(swp.cy, 500);
+
+    write_long("Main_x", 30);
+    write_long("Main_y", 40);
+    write_long("Main_w", 600);
+    write_long("Main_h", 450);
+    reset_settings();
+    read_command_line(2, words);
+    recreate_main_window();
+    WinQueryWindowPos(main_frame, &swp);
+    EXPECT_EQ(swp.x, 30);
+    EXPECT_EQ(swp.y, 40);
+    EXPECT_EQ(swp.cx, 600);
+    EXPECT_EQ(swp.cy, 450);
+}
+
+TEST_F(StartUp, ColoursFontAndBoldWithItalicGivesItalic)
+{
+    write_long("Text_colour", CLR_DARKRED);
+    write_long("Back_colour", CLR_PALEGRAY);
+    write_long("Chrh", 16);
+    write_long("Chrw", 8);
+    USHORT on = 1;
+    PrfWriteProfileData(HINI_USERPROFILE, "Zorva", "Bold", &on, sizeof on);
+    PrfWriteProfileData(HINI_USERPROFILE, "Zorva", "Italic", &on, sizeof on);
+    PrfWriteProfileString(HINI_USERPROFILE, "Zorva", "Font", "Courier");
+    reset_settings();
+    recreate_main_window();
+    EXPECT_EQ(settings.text_colour, CLR_DARKRED);
+    EXPECT_EQ(settings.back_colour, CLR_PALEGRAY);
+    EXPECT_EQ(settings.font_attrs.lMaxBaselineExt, 16);
+    EXPECT_EQ(settings.chr_h, 16);
+    EXPECT_EQ(settings.font_attrs.fsSelection, FATTR_SEL_ITALIC);
+    EXPECT_STREQ(settings.font_attrs.szFacename, "Courier");
+}
+
+TEST_F(StartUp, ProfileKeyNamingAMissingFileIsReportedAtTheFirstPaint)
+{
+    PrfWriteProfileString(HINI_USERPROFILE, "Zorva", "Profile", (test_dir() + "/missing.prf").c_str());
+    reset_settings();
+    read_profiles_and_command_line(0, nullptr);
+    EXPECT_EQ(settings.bad_parameter, 1);
+    WinInvalidateRect(main_client, nullptr, FALSE);
+    WinUpdateWindow(main_client);
+    ASSERT_EQ(recorded_boxes().size(), 1u);
+    EXPECT_EQ(recorded_boxes()[0].text, "Invalid parameter.");
+    EXPECT_EQ(recorded_boxes()[0].title, "Error Msg");
+    EXPECT_EQ(recorded_boxes()[0].style, MB_CANCEL | MB_ERROR | MB_MOVEABLE);
+    EXPECT_EQ(settings.bad_parameter, 0);
+}
+
+TEST_F(StartUp, StartFileOpensAtTheFirstPaintAndUnopenableOneIsReported)
+{
+    std::string path = write_file("PROG.ASM", "start: mov ax,1\r\n");
+    std::strcpy(settings.start_file, path.c_str());
+    settings.start_file_pending = 1;
+    WinInvalidateRect(main_client, nullptr, FALSE);
+    WinUpdateWindow(main_client);
+    EXPECT_EQ(settings.start_file_pending, 0);
+    ASSERT_NE(document_table[0].client, 0u);
+    EXPECT_EQ(document_table[0].language, LANG_ASM);
+    EXPECT_EQ(document_table[0].records, 1);
+
+    std::strcpy(settings.start_file, (test_dir() + "/NOPE.ASM").c_str());
+    settings.start_file_pending = 1;
+    WinInvalidateRect(main_client, nullptr, FALSE);
+    WinUpdateWindow(main_client);
+    ASSERT_EQ(recorded_boxes().size(), 1u);
+    EXPECT_EQ(recorded_boxes()[0].text, "Can not allocate file !");
+}
+
+}  // namespace
