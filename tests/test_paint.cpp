@@ -39,7 +39,7 @@ TEST_F(ViewTest, RecordsGoOnTheirRows)
     const RowCase cases[] = {
         {"first rows", lines(5), 1, 0, 0, 0, {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'"}},
         {"a row cut 2 pels below the bottom is drawn", lines(5), 1, 0, 0, 12,
-         {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'", "(0,-2) BLUE 'r4'"}},
+         {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'", "3:0 BLUE 'r4'"}},
         {"a row cut 4 pels below is not", lines(5), 1, 0, 0, 10, {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'"}},
         {"top on the last record", lines(5), 5, 0, 0, 0, {"0:0 BLUE 'r5'"}},
         {"record shorter than the column", "abcdef\r\nab\r\nabcd\r\nabcdefgh\r\n", 1, 4, 0, 0,
@@ -222,7 +222,7 @@ TEST_F(ViewTest, TitleBarShowsTheTopRecordAndTheScrollBarFollows)
     }
 }
 
-TEST_F(ViewTest, ScrollBarScalingCoversTheWholeRange)
+TEST(DocumentScrollBar, ScalingCoversTheWholeRange)
 {
     EXPECT_EQ(scroll_bar_position(500, 32767), 500);
     EXPECT_EQ(scroll_bar_position(1, 1000000), 1);
