@@ -6,32 +6,25 @@
 #include "lang/tables.h"
 #include "profile/profile_file.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// One file per process, rewritten for every input and removed at exit.
-char profile_path[] = "/tmp/zorva-fuzz-profile-XXXXXX";
-
-void remove_profile()
-{
-    std::remove(profile_path);
-}
+// One in-memory file per process, rewritten for every input and reached by its /proc path: a file
+// on disk that is truncated and rewritten thousands of times a second waits on the disk.
+char profile_path[64];
+int profile_fd = -1;
 
 const char* profile_file_for(const uint8_t* data, size_t size)
 {
-    static bool created = false;
-    if (!created) {
-        int fd = mkstemp(profile_path);
-        FUZZ_REQUIRE(fd >= 0);
-        close(fd);
-        std::atexit(remove_profile);
-        created = true;
+    if (profile_fd < 0) {
+        profile_fd = memfd_create("zorva-fuzz-profile", 0);
+        FUZZ_REQUIRE(profile_fd >= 0);
+        std::snprintf(profile_path, sizeof(profile_path), "/proc/self/fd/%d", profile_fd);
     }
-    FILE* file = std::fopen(profile_path, "wb");
-    FUZZ_REQUIRE(file != nullptr);
-    FUZZ_REQUIRE(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
+    FUZZ_REQUIRE(ftruncate(profile_fd, 0) == 0);
+    FUZZ_REQUIRE(pwrite(profile_fd, data, size, 0) == static_cast<ssize_t>(size));
     return profile_path;
 }
 

@@ -123,8 +123,8 @@ void check_buffers(const Inputs& in)
     const int32_t appended = append_file_type(nameBuffer.data(), in.list.data(), listSize, in.n);
     FUZZ_REQUIRE(appended == 0 || appended == 1);
     if (appended == 0) {
-        const std::string before = name.substr(0, name.find('\0'));
-        FUZZ_REQUIRE(std::string(nameBuffer.data()) == before + "." + reference_entry(in.list, in.n));
+        const std::string expected = name.substr(0, name.find('\0')) + "." + reference_entry(in.list, in.n);
+        FUZZ_REQUIRE(std::memcmp(nameBuffer.data(), expected.c_str(), expected.size() + 1) == 0);
     } else {
         FUZZ_REQUIRE(std::memcmp(nameBuffer.data(), name.data(), name.size()) == 0);
     }

@@ -216,8 +216,11 @@ TEST_F(StartUp, ProfileKeyNamingAMissingFileIsReportedAtTheFirstPaint)
 
 TEST_F(StartUp, StartFileOpensAtTheFirstPaintAndUnopenableOneIsReported)
 {
-    std::string path = write_file("PROG.ASM", "start: mov ax,1\r\n");
-    std::strcpy(settings.start_file, path.c_str());
+    // The first dot of the whole name chooses the type, so the name is given relative to its folder.
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(test_dir());
+    write_file("PROG.ASM", "start: mov ax,1\r\n");
+    std::strcpy(settings.start_file, "PROG.ASM");
     settings.start_file_pending = 1;
     WinInvalidateRect(main_client, nullptr, FALSE);
     WinUpdateWindow(main_client);
@@ -226,12 +229,13 @@ TEST_F(StartUp, StartFileOpensAtTheFirstPaintAndUnopenableOneIsReported)
     EXPECT_EQ(document_table[0].language, LANG_ASM);
     EXPECT_EQ(document_table[0].records, 1);
 
-    std::strcpy(settings.start_file, (test_dir() + "/NOPE.ASM").c_str());
+    std::strcpy(settings.start_file, "NOPE.ASM");
     settings.start_file_pending = 1;
     WinInvalidateRect(main_client, nullptr, FALSE);
     WinUpdateWindow(main_client);
     ASSERT_EQ(recorded_boxes().size(), 1u);
     EXPECT_EQ(recorded_boxes()[0].text, "Can not allocate file !");
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -8,14 +8,11 @@
 #include "platform/pm.h"
 #include "platform/pm_support.h"
 #include "view/shared_state.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,45 +80,13 @@ inline std::string joined(const std::vector<std::string>& lines)
     return out;
 }
 
-// Opens documents from files in a temporary folder and puts back everything a test changes.
-class ViewTest : public ::testing::Test {
+// Opens fixture files into document windows; the state is reset around every test.
+class ViewTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        savedSettings = settings;
-        IsolatedLabel = IsolatedLabelRecord{};
-        CommandState = CommandRecord{};
-        char pattern[] = "/tmp/zorva-view-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        PmTraceDrawing(false);
-        PmClearDrawTrace();
-        for (DocumentSlot& slot : document_table) {
-            if (slot.client != 0 && !(slot.flags & SLOT_SHARED))
-                WinSendMsg(slot.frame, WM_CLOSE, 0, 0);
-        }
-        for (DocumentSlot& slot : document_table) {
-            if (slot.client != 0)
-                WinSendMsg(slot.frame, WM_CLOSE, 0, 0);
-        }
-        PmProcessEvents();
-        settings = savedSettings;
-        IsolatedLabel = IsolatedLabelRecord{};
-        CommandState = CommandRecord{};
-        reset_language_tables();
-        std::filesystem::remove_all(dir);
-    }
-
-    // A document window on `content`, `columns` x `rows` cells of its client area, placed at the
-    // lower left of the main window.
+    // A document window on `content` whose client area is `columns` x `rows` cells.
     DocumentSlot* open(const std::string& content, LanguageId language, int columns = 60, int rows = 8)
     {
-        const std::string path = dir + "/doc" + std::to_string(++files) + ".txt";
-        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        const std::string path = write_file("doc" + std::to_string(++files) + ".txt", content);
         DocumentSlot* slot = find_free_slot();
         if (slot == nullptr)
             return nullptr;
@@ -129,7 +94,6 @@ protected:
         if (slot->client == 0)
             return nullptr;
         size_client(slot, columns * settings.chr_w, rows * settings.chr_h);
-        PmProcessEvents();
         return slot;
     }
 
@@ -142,13 +106,13 @@ protected:
         WinQueryWindowRect(slot->client, &area);
         WinSetWindowPos(slot->frame, HWND_TOP, 0, 0, frame.cx + cx - area.xRight, frame.cy + cy - area.yTop,
                         SWP_SIZE | SWP_MOVE);
-        PmProcessEvents();
+        pump();
     }
 
     // One whole paint of the window with the trace on; the spans drawn on its client.
     static std::vector<std::string> paint(const DocumentSlot* slot)
     {
-        PmProcessEvents();
+        pump();
         PmClearDrawTrace();
         PmTraceDrawing(true);
         WinInvalidateRect(slot->client, nullptr, FALSE);
@@ -157,8 +121,6 @@ protected:
         return drawn_spans(slot->client);
     }
 
-    AppSettings savedSettings;
-    std::string dir;
     int files = 0;
 };
 

@@ -705,18 +705,22 @@ bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, UL
         return false;
     if (flags & SWP_RESTORE)
         mf->showNormal();
+    if (flags & SWP_SHOW)
+        mf->show();
     if (flags & (SWP_SIZE | SWP_MOVE)) {
-        QSize size = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, 1), std::max<LONG>(cy, 1)) : mf->size();
-        QPoint pos = (flags & SWP_MOVE) ? QPoint(x, parent_height(mf) - y - size.height()) : mf->pos();
-        mf->setGeometry(QRect(pos, size));
+        // The frame's rectangle is the whole top-level window, decorations included.
+        QSize decor = mf->frameGeometry().size() - mf->size();
+        QSize outer = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, decor.width() + 1), std::max<LONG>(cy, decor.height() + 1))
+                                         : mf->frameGeometry().size();
+        mf->resize(outer - decor);
+        if (flags & SWP_MOVE)
+            mf->move(x, parent_height(mf) - y - outer.height());
         mf->layout_parts();
     }
     if (flags & SWP_MAXIMIZE)
         mf->showMaximized();
     if (flags & SWP_MINIMIZE)
         mf->showMinimized();
-    if (flags & SWP_SHOW)
-        mf->show();
     if (flags & SWP_HIDE)
         mf->hide();
     if (flags & SWP_ACTIVATE) {

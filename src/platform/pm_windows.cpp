@@ -15,7 +15,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -428,10 +431,6 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp)
         return FALSE;
     QWidget* widget = w->widget;
     QRect g = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
-    if (widget->isWindow()) {
-        g.setSize(widget->size());
-        g.moveTopLeft(widget->pos());
-    }
     swp->hwnd = hwnd;
     swp->hwndInsertBehind = 0;
     swp->x = g.x();
@@ -565,9 +564,21 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
     }
 }
 
+// The offscreen platform cannot raise windows and says so at every activation.
+static void filter_qt_messages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains("does not support raise()") || text.contains("XDG_RUNTIME_DIR"))
+        return;
+    QByteArray bytes = text.toLocal8Bit();
+    (void)type;
+    (void)context;
+    std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
 HAB WinInitialize(ULONG)
 {
     if (!QApplication::instance()) {
+        qInstallMessageHandler(filter_qt_messages);
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
             !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -634,6 +645,13 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
 {
     if (message_box_hook)
         return message_box_hook(owner, text ? text : "", title ? title : "", id, style);
+    if (paint_nesting > 0) {
+        // A nested loop inside a paint would paint other windows over a busy backing store: the box
+        // opens as soon as this paint is over.
+        std::string t = text ? text : "", c = title ? title : "";
+        QTimer::singleShot(0, [owner, t, c, id, style] { WinMessageBox(HWND_DESKTOP, owner, t.c_str(), c.c_str(), id, style); });
+        return MBID_OK;
+    }
     QWidget* parent = nullptr;
     if (Window* w = find_window(owner))
         parent = w->widget ? w->widget->window() : nullptr;
@@ -674,10 +692,8 @@ BOOL WinSetPointer(HWND, HPOINTER pointer)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    if (pointer == static_cast<HPOINTER>(SPTR_WAIT)) {
+    if (pointer == static_cast<HPOINTER>(SPTR_WAIT))
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
     return TRUE;
 }
 
