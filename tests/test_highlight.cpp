@@ -182,10 +182,14 @@ TEST_F(ViewTest, OneCharacterVisibleTextGetsNoKeyword)
 
 TEST_F(ViewTest, IsolatedLabelIsMarkedInEveryWindow)
 {
-    DocumentSlot* first = open("a label\r\n", LANG_NONE);
-    DocumentSlot* second = open("label b label\r\n", LANG_NONE);
+    DocumentSlot* first = open("a label\r\n", LANG_NONE, 30, 2);
+    DocumentSlot* second = open("label b label\r\n", LANG_NONE, 30, 2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    // Side by side: a window hidden behind another gets no paint.
+    SWP place{};
+    WinQueryWindowPos(first->frame, &place);
+    WinSetWindowPos(second->frame, HWND_TOP, place.x + place.cx, place.y, 0, 0, SWP_MOVE);
     set_options({.label = "label"});
     EXPECT_EQ(paint(first), (std::vector<std::string>{"0:0 BLUE 'a label'", "0:2 RED 'label'"}));
     EXPECT_EQ(paint(second), (std::vector<std::string>{"0:0 BLUE 'label b label'", "0:0 RED 'label'"}));

@@ -35,7 +35,7 @@ const BlockWords* block_words_of(LanguageId language)
 // Unlike keywords, block words also count the underscore as part of a word.
 bool touches_word(unsigned char c)
 {
-    return is_word_char(c) || c == '_';
+    return is_word_char(c);
 }
 
 bool stands_alone(const char* text, int32_t len, int32_t column, int32_t wordLength)
