@@ -46,13 +46,15 @@ void check_keyword_table()
         FUZZ_REQUIRE(find_text(keyword.data(), keyword.size, record, recordLength, 1) >= 0);
     }
     // A table filled by a section always has its end row right after the rows read.
-    FUZZ_REQUIRE(ended || keyword_table[keyword_count < KEYWORD_ROWS ? keyword_count : KEYWORD_ROWS - 1].language == -1);
+    FUZZ_REQUIRE(ended ||
+                 keyword_table[keyword_count < KEYWORD_ROWS ? keyword_count : KEYWORD_ROWS - 1].language ==
+                     -1);
 }
 
 void check_scanners_on_tables()
 {
     const char* records[] = {"x = a / b; /* c */ // d", "{ x } (* y *) ; z", "LOOP     L     3,A    remark",
-                             "#include \"x.h\"", "%INCLUDE ABC;", "{$INCLUDE: 'a.inc'}"};
+                             "#include \"x.h\"",        "%INCLUDE ABC;",     "{$INCLUDE: 'a.inc'}"};
     for (const char* text : records) {
         Piece record(text, static_cast<int32_t>(std::strlen(text)));
         for (LanguageId language = LANG_NONE; language <= LANG_FOR + 1; ++language) {
@@ -70,7 +72,7 @@ void check_scanners_on_tables()
     append_file_type(srxName, file_types, FILE_TYPES_SIZE, LANG_SRX);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

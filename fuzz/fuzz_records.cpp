@@ -60,7 +60,7 @@ void index_and_check(const Piece& file, uint32_t smallCapacity)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,9 +13,9 @@ constexpr size_t PIECE_BYTES = 300;
 
 struct Inputs {
     LanguageId language;
-    int32_t column;  // a column to start from, somewhere around the text
-    int32_t size;    // an output buffer size
-    int32_t n;       // an entry number
+    int32_t column; // a column to start from, somewhere around the text
+    int32_t size;   // an output buffer size
+    int32_t n;      // an entry number
     Piece pattern;
     Piece list;
     Piece text;
@@ -56,7 +56,8 @@ void check_lists(const Inputs& in)
     if (entry > 0)
         FUZZ_REQUIRE(reference_entry(in.list, entry) == std::string(in.text.data() + start - 1, length));
 
-    const int32_t found = find_text(in.pattern.data(), in.pattern.size, in.text.data(), in.text.size, in.column);
+    const int32_t found =
+        find_text(in.pattern.data(), in.pattern.size, in.text.data(), in.text.size, in.column);
     FUZZ_REQUIRE(found == reference_find(in.pattern, in.text, in.column));
 }
 
@@ -112,7 +113,8 @@ void check_buffers(const Inputs& in)
     Piece upper(std::string(static_cast<size_t>(in.size), 'Z'));
     to_upper(in.text.data(), in.text.size, upper.data(), in.size);
     for (int32_t i = 0; i < std::min(in.text.size, in.size); ++i)
-        FUZZ_REQUIRE(upper.data()[i] == static_cast<char>(upper_table[static_cast<unsigned char>(in.text.data()[i])]));
+        FUZZ_REQUIRE(upper.data()[i] ==
+                     static_cast<char>(upper_table[static_cast<unsigned char>(in.text.data()[i])]));
 
     // The name buffer holds whatever the size lets the scanner look at, plus a dot, an entry and a zero.
     const int32_t listSize = in.list.size;
@@ -130,7 +132,7 @@ void check_buffers(const Inputs& in)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -29,10 +29,10 @@ struct Piece {
     char* data() const { return bytes.get(); }
 };
 
-#define FUZZ_REQUIRE(condition)                                                                            \
-    do {                                                                                                   \
-        if (!(condition)) {                                                                                \
-            std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);                   \
-            std::abort();                                                                                  \
-        }                                                                                                  \
+#define FUZZ_REQUIRE(condition)                                                                              \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);                     \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)

@@ -12,9 +12,9 @@ constexpr int MAX_BLOCK_WORDS = 2;
 
 struct BlockWords {
     LanguageId language;
-    const char* openers[MAX_BLOCK_WORDS];  // null past the last word
+    const char* openers[MAX_BLOCK_WORDS]; // null past the last word
     const char* closers[MAX_BLOCK_WORDS];
-    bool wholeWords;  // an occurrence touched by a letter, digit or underscore does not count
+    bool wholeWords; // an occurrence touched by a letter, digit or underscore does not count
 };
 
 // Case matters: mixed-case Begin or End is no block word.
@@ -35,7 +35,7 @@ const BlockWords* block_words_of(LanguageId language)
 // Unlike keywords, block words also count the underscore as part of a word.
 bool touches_word(unsigned char c)
 {
-    return is_word_char(c);
+    return is_word_char(c) || c == '_';
 }
 
 bool stands_alone(const char* text, int32_t len, int32_t column, int32_t wordLength)
@@ -63,7 +63,7 @@ int32_t first_block_word(const char* const* words, bool wholeWords, const char* 
     return first;
 }
 
-}  // namespace
+} // namespace
 
 int32_t match_block(const char* text, int32_t len, int32_t depth, int32_t start, LanguageId language)
 {

@@ -45,7 +45,8 @@ int32_t next_non_blank(const char* text, int32_t from, int32_t len)
 // Whether columns column..column+wordLength-1 lie inside the text and hold `word`.
 bool holds_at(const char* text, int32_t column, int32_t len, const char* word, int32_t wordLength)
 {
-    return column >= 1 && column <= len - wordLength + 1 && std::memcmp(text + column - 1, word, wordLength) == 0;
+    return column >= 1 && column <= len - wordLength + 1 &&
+           std::memcmp(text + column - 1, word, wordLength) == 0;
 }
 
 // A language's delimiter pair in a two-per-language table, or null for a language without one.
@@ -66,7 +67,7 @@ int32_t kvt_remark_column(const char* text, int32_t len)
         if (column == 0)
             return 0;
     }
-    for (int field = 0; field < 2; ++field) {  // the operation, then the operands
+    for (int field = 0; field < 2; ++field) { // the operation, then the operands
         column = next_non_blank(text, column, len);
         if (column == 0)
             return 0;
@@ -201,7 +202,7 @@ const char* list_entry(const char* list, int32_t size, int32_t n, int32_t* lengt
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int32_t find_in_list(const char* text, int32_t start, int32_t length, const char* list, int32_t listSize)
 {
@@ -243,15 +244,12 @@ int32_t find_comment_start(const char* text, int32_t len, LanguageId language)
     if (len <= 0)
         return 0;
     switch (language) {
-    case LANG_KVT:
-        return kvt_remark_column(text, len);
-    case LANG_ASM:
-        return find_char(text, 1, len, delimiter_of(comment_starts, LANG_ASM)[0]);
+    case LANG_KVT: return kvt_remark_column(text, len);
+    case LANG_ASM: return find_char(text, 1, len, delimiter_of(comment_starts, LANG_ASM)[0]);
     case LANG_PAS:
     case LANG_SRX:
-    case LANG_C:
-        return delimited_start(text, len, language);
-    default:  // FOR comments are whole records, recognised by the view
+    case LANG_C: return delimited_start(text, len, language);
+    default: // FOR comments are whole records, recognised by the view
         return 0;
     }
 }
@@ -260,10 +258,8 @@ int32_t find_comment_end(const char* text, int32_t start, int32_t len, LanguageI
 {
     switch (language) {
     case LANG_NONE:
-    case LANG_KVT:
-        return len < 0 ? 0 : continuation_end(text, len);
-    case LANG_ASM:
-        return len < 0 ? 0 : len;
+    case LANG_KVT: return len < 0 ? 0 : continuation_end(text, len);
+    case LANG_ASM: return len < 0 ? 0 : len;
     case LANG_PAS:
     case LANG_SRX:
     case LANG_C: {
@@ -272,8 +268,7 @@ int32_t find_comment_end(const char* text, int32_t start, int32_t len, LanguageI
             return len < start ? 0 : find_char(text, start, len, delimiter[0]);
         return two_character_end(text, start, len, delimiter);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -285,18 +280,14 @@ int32_t find_include(const char* text, int32_t len, LanguageId language)
     if (first == 0)
         return 0;
     switch (language) {
-    case LANG_ASM:
-        return include_asm(text, first, len);
-    case LANG_PAS:
-        return include_pas(text, first, len);
+    case LANG_ASM: return include_asm(text, first, len);
+    case LANG_PAS: return include_pas(text, first, len);
     case LANG_SRX: {
         int32_t name = include_after_mark(text, first, len, '%', "INCLUDE");
         return name ? name - 1 : 0;
     }
-    case LANG_C:
-        return include_after_mark(text, first, len, '#', "include");
-    default:
-        return 0;
+    case LANG_C: return include_after_mark(text, first, len, '#', "include");
+    default: return 0;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include <map>
 #include <vector>
@@ -146,6 +147,7 @@ protected:
 private:
     Role role;
     ULONG iconId;
+    bool menuPending = false;
 };
 
 // ---- the child frame -------------------------------------------------------------------------
@@ -373,9 +375,20 @@ void FrameButton::mousePressEvent(QMouseEvent*)
         return;
     HWND frame = widget_handle(f);
     activate_child_frame(frame);
-    if (role == SysMenu)
-        show_system_menu(f, mapToGlobal(QPoint(0, height())));
-    else if (role == Minimise)
+    if (role == SysMenu) {
+        // Wait for a possible second click first: a double click on the system menu closes.
+        if (!menuPending) {
+            menuPending = true;
+            QPointer<FrameButton> self(this);
+            QTimer::singleShot(QApplication::doubleClickInterval(), this, [self] {
+                if (!self || !self->menuPending)
+                    return;
+                self->menuPending = false;
+                if (ChildFrame* owner = frame_of(self))
+                    show_system_menu(owner, self->mapToGlobal(QPoint(0, self->height())));
+            });
+        }
+    } else if (role == Minimise)
         WinSetWindowPos(frame, 0, 0, 0, 0, 0, f->state == SWP_MINIMIZE ? SWP_RESTORE : SWP_MINIMIZE);
     else
         WinSetWindowPos(frame, 0, 0, 0, 0, 0, f->state == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE);
@@ -384,8 +397,10 @@ void FrameButton::mousePressEvent(QMouseEvent*)
 void FrameButton::mouseDoubleClickEvent(QMouseEvent*)
 {
     ChildFrame* f = frame_of(this);
-    if (f && role == SysMenu)
+    if (f && role == SysMenu) {
+        menuPending = false;
         WinPostMsg(widget_handle(f), WM_CLOSE, 0, 0);
+    }
 }
 
 // ---- the main frame ------------------------------------------------------------------------
@@ -712,9 +727,10 @@ bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, UL
         QSize decor = mf->frameGeometry().size() - mf->size();
         QSize outer = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, decor.width() + 1), std::max<LONG>(cy, decor.height() + 1))
                                          : mf->frameGeometry().size();
-        mf->resize(outer - decor);
+        // Moved before it is sized, so the size notification sees the new position.
         if (flags & SWP_MOVE)
             mf->move(x, parent_height(mf) - y - outer.height());
+        mf->resize(outer - decor);
         mf->layout_parts();
     }
     if (flags & SWP_MAXIMIZE)

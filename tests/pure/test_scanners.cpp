@@ -33,8 +33,7 @@ std::string kvt_record(char remarkEnd, char mark)
     return record;
 }
 
-class Scanners : public ::testing::Test
-{
+class Scanners : public ::testing::Test {
 protected:
     void TearDown() override { reset_language_tables(); }
 };
@@ -53,8 +52,8 @@ TEST_F(Scanners, FindInList)
         {"FO", 1, 2, BUILTIN_TYPES, 0},
         {"c", 1, 1, BUILTIN_TYPES, 0},
         {"x.PAS", 3, 3, BUILTIN_TYPES, 3},
-        {"FOR", 1, 3, "KVT,ASM,PAS,SRX,C,FOR", 0},  // an entry without its comma is never found
-        {"FOR", 1, 3, BUILTIN_TYPES.substr(0, 21), 0},  // the list size cuts the comma off
+        {"FOR", 1, 3, "KVT,ASM,PAS,SRX,C,FOR", 0},     // an entry without its comma is never found
+        {"FOR", 1, 3, BUILTIN_TYPES.substr(0, 21), 0}, // the list size cuts the comma off
         {"KVTASM", 1, 6, BUILTIN_TYPES, 0},
         {"", 1, 0, "KVT,,ASM,", 2},
         {"", 1, 0, BUILTIN_TYPES, 0},
@@ -73,23 +72,26 @@ TEST_F(Scanners, FindText)
         std::string pattern, text;
         int32_t start, expected;
     } cases[] = {
+        // clang-format off
         {"END", "XEND", 1, 2},
         {"END", "XEND", 3, 0},
         {"END", "XEND", 2, 2},
-        {"ABC", "xxAB", 1, 0},  // only whole occurrences inside the text
+        {"ABC", "xxAB", 1, 0},   // only whole occurrences inside the text
         {"ABC", "xxABC", 1, 3},
         {"end", "END", 1, 0},
         {"ABCD", "ABC", 1, 0},
         {"A", "A", 1, 1},
         {"A", "A", 2, 0},
-        {"A", "BA", 0, 2},  // a start before column 1 begins at column 1
-        {"", "ABC", 1, 0},  // an empty pattern has no occurrence
+        {"A", "BA", 0, 2},       // a start before column 1 begins at column 1
+        {"", "ABC", 1, 0},       // an empty pattern has no occurrence
         {"A", "", 1, 0},
         {"AAB", "AAAAB", 1, 3},
+        // clang-format on
     };
     for (const auto& c : cases) {
         std::vector<char> pattern = bytes(c.pattern), text = bytes(c.text);
-        EXPECT_EQ(find_text(pattern.data(), size_of(c.pattern), text.data(), size_of(c.text), c.start), c.expected)
+        EXPECT_EQ(find_text(pattern.data(), size_of(c.pattern), text.data(), size_of(c.text), c.start),
+                  c.expected)
             << c.pattern << " in " << c.text << " from " << c.start;
     }
 }
@@ -100,12 +102,12 @@ TEST_F(Scanners, FindCommentStart)
         std::string text;
         LanguageId language;
         int32_t expected;
-        const char* starts;  // replacement for comment_starts, or null for the built-in one
+        const char* starts; // replacement for comment_starts, or null for the built-in one
     } cases[] = {
         {"LOOP     L     3,A    remark", LANG_KVT, 19, nullptr},
         {"         L     3,A    remark", LANG_KVT, 19, nullptr},
-        {" BR", LANG_KVT, 0, nullptr},  // no blank after the operation
-        {" BR 14", LANG_KVT, 0, nullptr},  // no blank after the operands
+        {" BR", LANG_KVT, 0, nullptr},    // no blank after the operation
+        {" BR 14", LANG_KVT, 0, nullptr}, // no blank after the operands
         {"LABEL", LANG_KVT, 0, nullptr},
         {"LABEL    ", LANG_KVT, 0, nullptr},
         {"     ", LANG_KVT, 0, nullptr},
@@ -113,10 +115,10 @@ TEST_F(Scanners, FindCommentStart)
         {"mov ax,1", LANG_ASM, 0, nullptr},
         {"x := 1; { note }", LANG_PAS, 9, nullptr},
         {"(* note *)", LANG_PAS, 0, nullptr},
-        {"x = a / b; /* note */", LANG_C, 0, nullptr},  // only the first slash is examined
+        {"x = a / b; /* note */", LANG_C, 0, nullptr}, // only the first slash is examined
         {"// note", LANG_C, 1, nullptr},
         {"a /* b", LANG_C, 3, nullptr},
-        {"x = a /", LANG_C, 0, nullptr},  // the slash ends the record: nothing follows it
+        {"x = a /", LANG_C, 0, nullptr}, // the slash ends the record: nothing follows it
         {"/", LANG_C, 0, nullptr},
         {"", LANG_C, 0, nullptr},
         {"DO; /* x */", LANG_SRX, 5, nullptr},
@@ -147,30 +149,31 @@ TEST_F(Scanners, FindCommentEnd)
         int32_t start;
         LanguageId language;
         int32_t expected;
-        const char* ends;  // replacement for comment_ends, or null for the built-in one
+        const char* ends; // replacement for comment_ends, or null for the built-in one
     } cases[] = {
         {"/* a */ b", 1, LANG_C, 6, nullptr},
         {"// note", 1, LANG_C, 7, nullptr},
         {"x = 1; // note", 8, LANG_C, 14, nullptr},
-        {"/*/", 1, LANG_C, 2, nullptr},  // the search begins at the comment's own first column
+        {"/*/", 1, LANG_C, 2, nullptr}, // the search begins at the comment's own first column
         {"/* a", 1, LANG_C, 0, nullptr},
-        {"/* a *", 1, LANG_C, 0, nullptr},  // an asterisk in the last column has no slash after it
+        {"/* a *", 1, LANG_C, 0, nullptr}, // an asterisk in the last column has no slash after it
         {"x /* a */", 3, LANG_C, 8, nullptr},
         {"/", 1, LANG_C, 0, nullptr},
         {"/* a */", 7, LANG_SRX, 0, nullptr},
         {"{ x", 1, LANG_PAS, 0, nullptr},
         {"{ x } y", 1, LANG_PAS, 5, nullptr},
-        {"x }", 3, LANG_PAS, 3, nullptr},  // a one-character end may stand in the last column
+        {"x }", 3, LANG_PAS, 3, nullptr}, // a one-character end may stand in the last column
         {"x", 3, LANG_PAS, 0, nullptr},
         {"(* x *) y", 1, LANG_PAS, 6, "    *)*/*/  "},
         {"mov ; x", 5, LANG_ASM, 7, nullptr},
         {std::string(40, 'A'), 1, LANG_KVT, 40, nullptr},
         {shortKvt, 30, LANG_KVT, 71, nullptr},
-        {kvt_record('K', 'X'), 30, LANG_KVT, 0, nullptr},  // continued in the next record
+        {kvt_record('K', 'X'), 30, LANG_KVT, 0, nullptr}, // continued in the next record
         {kvt_record(',', 'X'), 30, LANG_KVT, 80, nullptr},
         {kvt_record('K', ' '), 30, LANG_KVT, 80, nullptr},
         {kvt_record('K', 'X'), 30, LANG_NONE, 0, nullptr},
-        {std::string(15, 'A') + std::string(56, ' ') + "X", 1, LANG_KVT, 72, nullptr},  // column 15 is not looked at
+        {std::string(15, 'A') + std::string(56, ' ') + "X", 1, LANG_KVT, 72,
+         nullptr}, // column 15 is not looked at
         {std::string(15, 'A') + "B" + std::string(55, ' ') + "X", 1, LANG_KVT, 0, nullptr},
         {"C     COMMENT", 1, LANG_FOR, 0, nullptr},
         {"/* a */", 1, 7, 0, nullptr},
@@ -202,7 +205,7 @@ TEST_F(Scanners, FindInclude)
         {"#INCLUDE \"x.h\"", LANG_C, 0},
         {"#includ", LANG_C, 0},
         {"%INCLUDE ABC;", LANG_SRX, 9},
-        {"%INCLUDEABC;", LANG_SRX, 8},  // no blank: the keyword's last letter
+        {"%INCLUDEABC;", LANG_SRX, 8}, // no blank: the keyword's last letter
         {"%include abc;", LANG_SRX, 0},
         {"%INCLUDE", LANG_SRX, 0},
         {"  INCLUDE f.inc", LANG_ASM, 10},
@@ -253,20 +256,17 @@ TEST_F(Scanners, IsolateWord)
         std::string text, delimiters;
         int32_t column, start, end;
     } cases[] = {
-        {"a=b+cd", "=+", 5, 5, 6},
-        {"a=b+cd", "=+", 6, 5, 6},
-        {"a=b+cd", "=+", 1, 1, 1},
-        {"a=b+cd", "=+", 4, 5, 3},  // on a delimiter: the word is empty
-        {"abc", "", 2, 1, 3},
-        {"abc def", " ", 7, 5, 7},
-        {"abc", " ", 0, 0, -1},  // outside the text: nothing is isolated
+        {"a=b+cd", "=+", 5, 5, 6}, {"a=b+cd", "=+", 6, 5, 6},
+        {"a=b+cd", "=+", 1, 1, 1}, {"a=b+cd", "=+", 4, 5, 3}, // on a delimiter: the word is empty
+        {"abc", "", 2, 1, 3},      {"abc def", " ", 7, 5, 7},
+        {"abc", " ", 0, 0, -1}, // outside the text: nothing is isolated
         {"abc", " ", 4, 4, 3},
     };
     for (const auto& c : cases) {
         std::vector<char> text = bytes(c.text), delimiters = bytes(c.delimiters);
         int32_t start = c.column, end = -99;
-        int32_t result =
-            isolate_word(&start, &end, text.data(), size_of(c.text), delimiters.data(), size_of(c.delimiters));
+        int32_t result = isolate_word(&start, &end, text.data(), size_of(c.text), delimiters.data(),
+                                      size_of(c.delimiters));
         EXPECT_EQ(result, c.start) << c.text << " at " << c.column;
         EXPECT_EQ(start, c.start) << c.text << " at " << c.column;
         EXPECT_EQ(end, c.end) << c.text << " at " << c.column;
@@ -282,7 +282,7 @@ TEST_F(Scanners, WordBefore)
         {"  procedure foo", 12, 9, 3},
         {"  procedure foo", 11, 9, 3},
         {"  procedure foo", 5, 3, 3},
-        {"  ", 2, 0, 2},  // only blanks: the column stays
+        {"  ", 2, 0, 2}, // only blanks: the column stays
         {"abc", 0, 0, 0},
         {"abc", 3, 3, 1},
         {"a  b", 3, 1, 1},
@@ -301,14 +301,14 @@ TEST_F(Scanners, ExpandTabs)
     const struct {
         std::string text;
         int32_t size, columns;
-        std::string expected;  // the whole buffer
+        std::string expected; // the whole buffer
     } cases[] = {
         {"a\tb", 255, 9, "a       b" + std::string(246, ' ')},
         {"a\t\tb", 20, 17, "a               b   "},
         {"abcdefg\t", 10, 8, "abcdefg   "},
-        {"ab\tc", 8, 8, "ab      "},   // the tab reaches the end: c is not written
-        {"abcdefg\t", 4, 4, "abcd"},   // never more than the buffer
-        {"abcdef\tx", 7, 7, "abcdef "},  // a tab near the end reports the size, not 8
+        {"ab\tc", 8, 8, "ab      "},    // the tab reaches the end: c is not written
+        {"abcdefg\t", 4, 4, "abcd"},    // never more than the buffer
+        {"abcdef\tx", 7, 7, "abcdef "}, // a tab near the end reports the size, not 8
         {"abc", 2, 2, "ab"},
         {"", 5, 0, "     "},
         {"\x01x\r", 5, 3, "\x01x\r  "},
@@ -326,7 +326,7 @@ TEST_F(Scanners, ToUpper)
     const struct {
         std::string text;
         int32_t size;
-        std::string expected;  // the whole buffer, prefilled with Z
+        std::string expected; // the whole buffer, prefilled with Z
     } cases[] = {
         {"az{}~\x7f\x01\xff", 8, "AZ{}    "},
         {"abc", 2, "AB"},
@@ -345,11 +345,11 @@ TEST_F(Scanners, ToUpper)
 TEST_F(Scanners, AppendFileType)
 {
     const struct {
-        std::string name;  // with its terminating zero when it has one
+        std::string name; // with its terminating zero when it has one
         std::string list;
         int32_t n;
         int32_t result;
-        std::string expected;  // the name afterwards, to its zero
+        std::string expected; // the name afterwards, to its zero
     } cases[] = {
         {std::string("ABC", 4), BUILTIN_TYPES, 4, 0, "ABC.SRX"},
         {std::string("ABC", 4), BUILTIN_TYPES, 5, 0, "ABC.C"},
@@ -363,7 +363,8 @@ TEST_F(Scanners, AppendFileType)
         char name[32];
         std::memset(name, 'Z', sizeof(name));
         std::memcpy(name, c.name.data(), c.name.size());
-        EXPECT_EQ(append_file_type(name, list.data(), size_of(c.list), c.n), c.result) << c.name << " " << c.n;
+        EXPECT_EQ(append_file_type(name, list.data(), size_of(c.list), c.n), c.result)
+            << c.name << " " << c.n;
         EXPECT_EQ(std::string(name), c.expected);
     }
 
@@ -374,4 +375,4 @@ TEST_F(Scanners, AppendFileType)
     EXPECT_EQ(std::string(name.begin(), name.end()), std::string(BUILTIN_TYPES.size(), 'N'));
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,7 @@ std::string padded(const char* text, size_t size = 12)
     return field;
 }
 
-class LanguageTables : public ::testing::Test
-{
+class LanguageTables : public ::testing::Test {
 protected:
     void TearDown() override { reset_language_tables(); }
 };
@@ -32,11 +31,11 @@ protected:
 TEST_F(LanguageTables, KeywordRowsWhoseStoredTextDiffersFromWhatIsCompared)
 {
     struct Row {
-        int number;  // 1-based, as the table is printed
+        int number; // 1-based, as the table is printed
         int32_t language;
         int32_t length;
         int32_t colour;
-        const char* text;  // as stored
+        const char* text; // as stored
     };
     const Row rows[] = {
         {1, LANG_KVT, 10, CLR_CYAN, " QZKSTACK "},
@@ -74,7 +73,7 @@ TEST_F(LanguageTables, KeywordRowsWhoseStoredTextDiffersFromWhatIsCompared)
 TEST_F(LanguageTables, SeventyNineKeywordsInLanguageOrderThenTheEndRow)
 {
     EXPECT_EQ(keyword_count, 81);
-    const int perLanguage[] = {0, 4, 12, 31, 12, 11, 9};  // rows of ids 0 to 6
+    const int perLanguage[] = {0, 4, 12, 31, 12, 11, 9}; // rows of ids 0 to 6
     int counted[7] = {};
     int32_t previousLanguage = LANG_KVT;
     for (int i = 0; i < 79; ++i) {
@@ -107,9 +106,9 @@ TEST_F(LanguageTables, EveryColourNameFindsItsValue)
         const char* name;
         int32_t value;
     } colours[] = {
-        {"BLUE", 1},      {"DARKCYAN", 13}, {"BLACK", -1},    {"DARKBLUE", 9}, {"DARKPINK", 11},  {"DARKGRAY", 8},
-        {"DARKRED", 10},  {"DARKGREEN", 12}, {"BROWN", 14},   {"CYAN", 5},     {"RED", 2},        {"GREEN", 4},
-        {"PINK", 3},      {"PALEGRAY", 15}, {"YELLOW", 6},    {"DEFAULT", -3}, {"WHITE", -2},
+        {"BLUE", 1},     {"DARKCYAN", 13},  {"BLACK", -1}, {"DARKBLUE", 9}, {"DARKPINK", 11}, {"DARKGRAY", 8},
+        {"DARKRED", 10}, {"DARKGREEN", 12}, {"BROWN", 14}, {"CYAN", 5},     {"RED", 2},       {"GREEN", 4},
+        {"PINK", 3},     {"PALEGRAY", 15},  {"YELLOW", 6}, {"DEFAULT", -3}, {"WHITE", -2},
     };
     EXPECT_EQ(colour_names_size, static_cast<int>(std::strlen(colour_names)));
     for (const auto& colour : colours) {
@@ -161,10 +160,9 @@ TEST_F(LanguageTables, LanguageOfName)
         const char* name;
         LanguageId expected;
     } cases[] = {
-        {"PROG.C", LANG_C},        {"PROG.c", LANG_NONE},      {"PROG.C.BAK", LANG_NONE},
-        {"MAKEFILE", LANG_NONE},   {"A.KVT", LANG_KVT},        {"LONG.NAME.FOR", LANG_NONE},
-        {"X.FOR", LANG_FOR},       {"PROG.", LANG_NONE},       {".PAS", LANG_PAS},
-        {"/src.d/PROG.C", LANG_NONE}, {"PROG.CC", LANG_NONE},  {"PROG.FO", LANG_NONE},
+        {"PROG.C", LANG_C},  {"PROG.c", LANG_NONE},        {"PROG.C.BAK", LANG_NONE}, {"MAKEFILE", LANG_NONE},
+        {"A.KVT", LANG_KVT}, {"LONG.NAME.FOR", LANG_NONE}, {"X.FOR", LANG_FOR},       {"PROG.", LANG_NONE},
+        {".PAS", LANG_PAS},  {"/src.d/PROG.C", LANG_NONE}, {"PROG.CC", LANG_NONE},    {"PROG.FO", LANG_NONE},
     };
     for (const auto& c : cases)
         EXPECT_EQ(language_of_name(c.name), c.expected) << c.name;
@@ -178,13 +176,13 @@ TEST_F(LanguageTables, LanguageOfName)
 TEST_F(LanguageTables, LanguageFollowsThePositionInAReplacedList)
 {
     std::memset(file_types, 0, FILE_TYPES_SIZE);
-    std::memcpy(file_types, "S,ASM,PAS,SRX,C,FOR", 19);  // last entry without its comma
+    std::memcpy(file_types, "S,ASM,PAS,SRX,C,FOR", 19); // last entry without its comma
     EXPECT_EQ(language_of_name("A.S"), LANG_KVT);
     EXPECT_EQ(language_of_name("A.KVT"), LANG_NONE);
     EXPECT_EQ(language_of_name("A.FOR"), LANG_NONE);
 
-    std::memset(file_types, 'X', FILE_TYPES_SIZE);  // no comma, no zero anywhere
+    std::memset(file_types, 'X', FILE_TYPES_SIZE); // no comma, no zero anywhere
     EXPECT_EQ(language_of_name("A.XXXX"), LANG_NONE);
 }
 
-}  // namespace
+} // namespace
