@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::size_t LINE_BYTES = 40;
-constexpr std::size_t LINE_COUNT = (256u << 20) / LINE_BYTES;  // 256 MB of 40-byte lines
+constexpr std::size_t LINE_COUNT = (256u << 20) / LINE_BYTES; // 256 MB of 40-byte lines
 constexpr ULONG COMMITTED_READ_WRITE = PAG_COMMIT | PAG_READ | PAG_WRITE;
 
 struct Sample {
@@ -51,7 +51,8 @@ bool make_sample(Sample& sample)
     char line[64];
     for (std::size_t i = 0; i < LINE_COUNT; ++i) {
         // Source-like text padded with blanks, then the line end, 40 bytes in all.
-        const int written = std::snprintf(line, sizeof line, "%08zu MOVE R%zu,=A(TABLE+%zu)", i, i % 16, i % 997);
+        const int written =
+            std::snprintf(line, sizeof line, "%08zu MOVE R%zu,=A(TABLE+%zu)", i, i % 16, i % 997);
         std::memset(line + written, ' ', sizeof line - static_cast<std::size_t>(written));
         std::memcpy(line + LINE_BYTES - endBytes, sample.lineEnd, endBytes);
         std::fwrite(line, 1, LINE_BYTES, out);
@@ -68,14 +69,19 @@ std::size_t count_line_feeds(const char* data, std::size_t size)
     return lines;
 }
 
-// The floor: one read into a malloc'd buffer, then memchr from line feed to line feed.
-std::size_t read_and_count(const char* path)
+// The floor: one read into a malloc'd buffer, then memchr from line feed to line feed. With
+// `layerBlock` the buffer is a block of the layer instead (huge pages where offered), which shows how
+// much of the difference is the memory rather than the work.
+std::size_t read_and_count(const char* path, bool layerBlock)
 {
     const int fd = open(path, O_RDONLY);
     struct stat st {};
     fstat(fd, &st);
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    char* buffer = static_cast<char*>(std::malloc(size));
+    void* block = nullptr;
+    if (layerBlock && DosAllocMem(&block, static_cast<ULONG>(size), COMMITTED_READ_WRITE) != NO_ERROR)
+        std::abort();
+    char* buffer = static_cast<char*>(layerBlock ? block : std::malloc(size));
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = read(fd, buffer + got, size - got);
@@ -85,7 +91,10 @@ std::size_t read_and_count(const char* path)
     }
     close(fd);
     const std::size_t lines = count_line_feeds(buffer, got);
-    std::free(buffer);
+    if (layerBlock)
+        DosFreeMem(block);
+    else
+        std::free(buffer);
     return lines;
 }
 
@@ -155,9 +164,16 @@ void check_count(benchmark::State& state, std::size_t counted)
 // kernel gather huge pages, a one-off cost that would otherwise land in a random repetition.
 void bm_read_and_count(benchmark::State& state, const Sample* sample)
 {
-    read_and_count(sample->path.c_str());
+    read_and_count(sample->path.c_str(), false);
     for (auto _ : state)
-        check_count(state, read_and_count(sample->path.c_str()));
+        check_count(state, read_and_count(sample->path.c_str(), false));
+}
+
+void bm_read_into_layer_block_and_count(benchmark::State& state, const Sample* sample)
+{
+    read_and_count(sample->path.c_str(), true);
+    for (auto _ : state)
+        check_count(state, read_and_count(sample->path.c_str(), true));
 }
 
 void bm_open_and_index(benchmark::State& state, const Sample* sample)
@@ -213,7 +229,8 @@ void bm_index_in_memory(benchmark::State& state, const Sample* sample)
     std::free(file.text);
 }
 
-// Prints the console table, then each Zorva figure as a multiple of its reference.
+// Prints the console table, then each Zorva figure as a multiple of its reference, in wall-clock
+// time and in CPU time (the steadier one while other work shares the machine).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -221,48 +238,65 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
+            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name))
-                firsts_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians_[name] = times;
+            else if (run.run_type == Run::RT_Iteration && !firsts_.count(name))
+                firsts_[name] = times;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void print_ratios()
     {
-        std::printf("\n");
+        std::printf("\n%-68s %6s %6s\n", "ratio (median of the repetitions when repeated)", "real", "cpu");
         for (const Sample& sample : samples) {
-            print_ratio(std::string("Zorva_open/") + sample.form, std::string("Reference_read/") + sample.form);
+            print_ratio(std::string("Zorva_open/") + sample.form,
+                        std::string("Reference_read/") + sample.form);
+            print_ratio(std::string("Zorva_open/") + sample.form,
+                        std::string("Reference_read_layer_block/") + sample.form);
             print_ratio(std::string("Zorva_index_in_memory/") + sample.form,
                         std::string("Reference_count_in_memory/") + sample.form);
         }
     }
 
 private:
-    double time_of(const std::string& name)
+    struct Times {
+        double real;
+        double cpu;
+    };
+
+    bool time_of(const std::string& name, Times& times) const
     {
-        if (medians_.count(name))
-            return medians_[name];
-        return firsts_.count(name) ? firsts_[name] : 0.0;
+        auto it = medians_.find(name);
+        if (it == medians_.end())
+            it = firsts_.find(name);
+        if (it == firsts_.end())
+            return false;
+        times = it->second;
+        return true;
     }
 
-    void print_ratio(const std::string& zorva, const std::string& reference)
+    void print_ratio(const std::string& zorva, const std::string& reference) const
     {
-        const double z = time_of(zorva);
-        const double r = time_of(reference);
-        if (z > 0 && r > 0)
-            std::printf("ratio %-28s / %-32s = %.2f\n", zorva.c_str(), reference.c_str(), z / r);
+        Times z{}, r{};
+        if (time_of(zorva, z) && time_of(reference, r) && r.real > 0 && r.cpu > 0)
+            std::printf("%-68s %6.2f %6.2f\n", (zorva + " / " + reference).c_str(), z.real / r.real,
+                        z.cpu / r.cpu);
     }
 
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> firsts_;
+    std::map<std::string, Times> medians_;
+    std::map<std::string, Times> firsts_;
 };
 
 void register_benchmark(const std::string& name, void (*run)(benchmark::State&, const Sample*),
                         const Sample* sample)
 {
-    benchmark::RegisterBenchmark(name.c_str(), run, sample)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark(name.c_str(), run, sample)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
 }
 
 } // namespace
@@ -278,6 +312,7 @@ int main(int argc, char** argv)
     for (const Sample& sample : samples) {
         const std::string form = sample.form;
         register_benchmark("Reference_read/" + form, bm_read_and_count, &sample);
+        register_benchmark("Reference_read_layer_block/" + form, bm_read_into_layer_block_and_count, &sample);
         register_benchmark("Zorva_open/" + form, bm_open_and_index, &sample);
         register_benchmark("Reference_count_in_memory/" + form, bm_count_in_memory, &sample);
         register_benchmark("Zorva_index_in_memory/" + form, bm_index_in_memory, &sample);

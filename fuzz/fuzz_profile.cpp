@@ -66,7 +66,7 @@ void check_scanners_on_tables()
     }
     for (const char* name : {"PROG.C", "A.KVT", "MAKEFILE", "X.", "X.FOR"}) {
         const LanguageId language = language_of_name(name);
-        FUZZ_REQUIRE(language >= 0 && language <= FILE_TYPES_SIZE / 2);
+        FUZZ_REQUIRE(language >= 0 && language <= FILE_TYPES_SIZE); // one entry per comma at most
     }
     char srxName[FILE_TYPES_SIZE * 2 + 8] = "ABC";
     append_file_type(srxName, file_types, FILE_TYPES_SIZE, LANG_SRX);

@@ -19,9 +19,9 @@ struct Options {
     USHORT tabs = 0;
     int32_t column = 0;
     const char* label = "";
-    const char* search = "";  // already upper-cased unless exact
+    const char* search = ""; // already upper-cased unless exact
     USHORT exact = 0;
-    int columns = 60;  // window width in columns
+    int columns = 60; // window width in columns
 };
 
 struct HighlightCase {
@@ -213,7 +213,8 @@ TEST_F(ViewTest, BandStaysVisibleUnderColouredText)
     auto count_in_cells = [&](int row, int firstColumn, int lastColumn, uint32_t rgb) {
         int found = 0;
         for (int y = row * settings.chr_h; y < (row + 1) * settings.chr_h && y < height; ++y)
-            for (int x = firstColumn * settings.chr_w; x < (lastColumn + 1) * settings.chr_w && x < width; ++x)
+            for (int x = firstColumn * settings.chr_w; x < (lastColumn + 1) * settings.chr_w && x < width;
+                 ++x)
                 found += pixels[static_cast<size_t>(y) * width + x] == rgb;
         return found;
     };

@@ -189,7 +189,7 @@ TEST_F(OpenDocument, EmptyFileGivesAWindowWithNoRecords)
     EXPECT_EQ(slot.lines, nullptr);
     EXPECT_EQ(slot.text, nullptr);
     EXPECT_EQ(settings.alloc_failed, 0);
-    pump();  // it paints without records
+    pump(); // it paints without records
 }
 
 TEST_F(OpenDocument, ShortLinesAreIndexedThroughChainedBlocks)

@@ -29,18 +29,20 @@ struct RowCase {
     int32_t top;
     int32_t column;
     USHORT tabs;
-    LONG extraPels;  // added to a client height of three rows
+    LONG extraPels; // added to a client height of three rows
     std::vector<std::string> expected;
 };
 
 TEST_F(ViewTest, RecordsGoOnTheirRows)
 {
     const std::string longTabs = "x" + std::string(31, '\t') + std::string(300, 'y') + "\r\n";
+    // clang-format off
     const RowCase cases[] = {
         {"first rows", lines(5), 1, 0, 0, 0, {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'"}},
         {"a row cut 2 pels below the bottom is drawn", lines(5), 1, 0, 0, 12,
          {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'", "3:0 BLUE 'r4'"}},
-        {"a row cut 4 pels below is not", lines(5), 1, 0, 0, 10, {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'"}},
+        {"a row cut 4 pels below is not", lines(5), 1, 0, 0, 10,
+         {"0:0 BLUE 'r1'", "1:0 BLUE 'r2'", "2:0 BLUE 'r3'"}},
         {"top on the last record", lines(5), 5, 0, 0, 0, {"0:0 BLUE 'r5'"}},
         {"records as short as the column or shorter", "abcdef\r\nabcd\r\nab\r\nabcdefgh\r\n", 1, 4, 0, 14,
          {"0:0 BLUE 'ef'", "3:0 BLUE 'efgh'"}},
@@ -48,6 +50,7 @@ TEST_F(ViewTest, RecordsGoOnTheirRows)
         {"tabs off", "a\tb\r\n", 1, 0, 0, 0, {"0:0 BLUE 'a\tb'"}},
         {"expansion ends at column 255", longTabs, 1, 240, 1, 0, {"0:0 BLUE '        yyyyyyy'"}},
     };
+    // clang-format on
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
         settings.opt_tab = c.tabs;
@@ -86,12 +89,13 @@ struct MarkerCase {
     int32_t top;
     int32_t column;
     uint8_t flags;
-    int32_t first, last;  // suppressFirst, suppressLast, or collapseRecord and labelColumn
+    int32_t first, last; // suppressFirst, suppressLast, or collapseRecord and labelColumn
     std::vector<std::string> expected;
 };
 
 TEST_F(ViewTest, HiddenRecordsTakeOneMarkerRow)
 {
+    // clang-format off
     const MarkerCase cases[] = {
         {"suppressed range from above the first row", lines(8), LANG_NONE, 3, 0, SLOT_SUPPRESSED, 1, 4,
          {"0:0 RED '## Records not displayed !'", "1:0 BLUE 'r6'", "2:0 BLUE 'r7'", "3:0 BLUE 'r8'"}},
@@ -104,8 +108,8 @@ TEST_F(ViewTest, HiddenRecordsTakeOneMarkerRow)
          {"0:0 RED '## Records suppressed !'", "1:0 BLUE 'c'"}},
         {"collapsed block that never closes", "x\r\na {\r\nb\r\nc\r\n", LANG_C, 1, 0, SLOT_COLLAPSED, 1, 3,
          {"0:0 BLUE 'x'", "1:0 RED '## Records suppressed !'"}},
-        {"collapsed block opened above the first row", "a {\r\nb\r\n}\r\nc\r\n", LANG_C, 2, 0, SLOT_COLLAPSED, 0,
-         3, {"0:0 BLUE 'b'", "1:0 BLUE '}'", "2:0 BLUE 'c'"}},
+        {"collapsed block opened above the first row", "a {\r\nb\r\n}\r\nc\r\n", LANG_C, 2, 0,
+         SLOT_COLLAPSED, 0, 3, {"0:0 BLUE 'b'", "1:0 BLUE '}'", "2:0 BLUE 'c'"}},
         {"block closed on its own first record", "a { }\r\nb\r\n", LANG_C, 1, 0, SLOT_COLLAPSED, 0, 3,
          {"0:0 BLUE 'a { }'", "1:0 BLUE 'b'"}},
         {"the opening word is found whatever the horizontal scroll", "a { }\r\nxyz\r\n", LANG_C, 1, 2,
@@ -113,6 +117,7 @@ TEST_F(ViewTest, HiddenRecordsTakeOneMarkerRow)
         {"braces in a comment do not close the block", "a {\r\n/* } */\r\n}\r\nc\r\n", LANG_C, 1, 0,
          SLOT_COLLAPSED, 0, 3, {"0:0 RED '## Records suppressed !'", "1:0 BLUE 'c'"}},
     };
+    // clang-format on
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.name);
         DocumentSlot* slot = open(c.content, c.language);
@@ -188,12 +193,14 @@ TEST_F(ViewTest, TitleBarShowsTheTopRecordAndTheScrollBarFollows)
         const char* number;
         int position, last;
     };
+    // clang-format off
     const Case cases[] = {
         {100, 42, "00042", 42, 100},
         {40000, 32768, "32768", 1 + 32767LL * 32766 / 39999, 32767},
         {123456, 123456, "123456", 32767, 32767},
         {123456, 1, "00001", 1, 32767},
     };
+    // clang-format on
     settings.opt_statement_no = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

@@ -116,7 +116,7 @@ int32_t continuation_end(const char* text, int32_t len)
 // comment.
 int32_t two_character_end(const char* text, int32_t start, int32_t len, const char* delimiter)
 {
-    if (len - start <= 0)
+    if (start >= len)
         return 0;
     if (start < 1)
         start = 1;

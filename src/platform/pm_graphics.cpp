@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <array>
 #include <cstring>
@@ -53,6 +55,9 @@ struct FontInfo {
     QFont font;
     bool fixed = false;
     double advance[256] = {};
+    // Fixed-pitch faces are drawn as glyph runs: no shaping, one glyph per byte at its column.
+    QRawFont raw;
+    quint32 glyph[256] = {};
 };
 
 struct PresentationSpace {
@@ -92,6 +97,8 @@ QString family_for(const char* face)
     return QString::fromLatin1(face, static_cast<int>(strnlen(face, 32)));
 }
 
+QString from_cp437_table();
+
 // The largest pixel size whose line height fits the wanted extent.
 void fit_pixel_size(QFont& font, int extent)
 {
@@ -128,9 +135,44 @@ const FontInfo* font_info(const FATTRS& attrs)
             info->advance[b] = metrics.horizontalAdvance(QChar(CP437[static_cast<size_t>(b)]));
     }
     info->font = font;
+    if (info->fixed) {
+        info->raw = QRawFont::fromFont(font);
+        if (info->raw.isValid()) {
+            QString all = from_cp437_table();
+            int count = 256;
+            if (!info->raw.glyphIndexesForChars(all.constData(), 256, info->glyph, &count) || count != 256)
+                info->raw = QRawFont();
+        }
+    }
     const FontInfo* result = info.get();
     font_cache.emplace(std::move(key), std::move(info));
     return result;
+}
+
+QString from_cp437_table()
+{
+    QString s(256, QChar(' '));
+    for (int b = 0; b < 256; ++b)
+        s[b] = QChar(CP437[static_cast<size_t>(b)]);
+    return s;
+}
+
+void draw_glyphs(QPainter& painter, const FontInfo& info, QPointF at, const char* text, LONG length)
+{
+    QVector<quint32> glyphs(length);
+    QVector<QPointF> positions(length);
+    double x = 0;
+    for (LONG i = 0; i < length; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        glyphs[i] = info.glyph[byte];
+        positions[i] = QPointF(x, 0);
+        x += info.advance[byte];
+    }
+    QGlyphRun run;
+    run.setRawFont(info.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(at, run);
 }
 
 void record(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, LONG colour, LONG x, LONG y,
@@ -465,7 +507,10 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text
         p->fillRect(QRectF(at.x(), at.y() - m.ascent(), width, m.height()), colour(ps->backColour));
     }
     p->setPen(colour(ps->colour));
-    p->drawText(at, from_cp437(text, length));
+    if (ps->font && ps->font->raw.isValid())
+        draw_glyphs(*p, *ps->font, at, text, length);
+    else
+        p->drawText(at, from_cp437(text, length));
     return GPI_OK;
 }
 

@@ -440,11 +440,11 @@ std::string with_entry(const std::string& content, const char* app, const char* 
         if (after.end < content.size())
             out.insert(after.end + 1, line + "\n");
         else
-            out += "\n" + line + "\n";
+            out.append("\n").append(line).append("\n");
     } else {
         if (!out.empty() && out.back() != '\n')
             out += "\n";
-        out += "[" + std::string(app) + "]\n" + line + "\n";
+        out.append("[").append(app).append("]\n").append(line).append("\n");
     }
     return out;
 }

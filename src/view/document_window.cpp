@@ -66,31 +66,16 @@ void on_destroy(HWND hwnd)
 MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_CREATE:
-        on_create(hwnd);
-        return 0;
-    case WM_ACTIVATE:
-        on_activate(mp1, mp2);
-        return 0;
-    case WM_FOCUSCHANGE:
-        on_focus_change(hwnd, mp2);
-        break;
-    case WM_HELP:
-        WinPostMsg(main_client, WM_HELP, 0, 0);
-        return 0;
-    case WM_ERASEBACKGROUND:
-        return TRUE;
-    case WM_PAINT:
-        paint_document_window(hwnd);
-        return 0;
-    case WM_CLOSE:
-        on_close(hwnd);
-        return 0;
-    case WM_DESTROY:
-        on_destroy(hwnd);
-        break;
+    case WM_CREATE: on_create(hwnd); return 0;
+    case WM_ACTIVATE: on_activate(mp1, mp2); return 0;
+    case WM_FOCUSCHANGE: on_focus_change(hwnd, mp2); break;
+    case WM_HELP: WinPostMsg(main_client, WM_HELP, 0, 0); return 0;
+    case WM_ERASEBACKGROUND: return TRUE;
+    case WM_PAINT: paint_document_window(hwnd); return 0;
+    case WM_CLOSE: on_close(hwnd); return 0;
+    case WM_DESTROY: on_destroy(hwnd); break;
     default:
-        // WM_COMMAND and everything else, scrolling, keys, mouse and drops among them for now.
+        // WM_COMMAND and whatever else this window leaves to the system.
         break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -215,8 +215,9 @@ void mark_branch(Row* row, int32_t commentColumn, LanguageId language)
 bool is_delimited(const VisibleText* visible, int32_t p, const KeywordEntry* keyword, int32_t length)
 {
     const char* t = visible->text;
-    const bool left = keyword->text[0] == ' ' || p == 1 || !is_word_char(static_cast<unsigned char>(t[p - 2]));
-    const int32_t after = p + length;  // 1-based column after the keyword
+    const bool left =
+        keyword->text[0] == ' ' || p == 1 || !is_word_char(static_cast<unsigned char>(t[p - 2]));
+    const int32_t after = p + length; // 1-based column after the keyword
     const bool right = keyword->text[length - 1] == ' ' || after - 1 == visible->length ||
                        !is_word_char(static_cast<unsigned char>(t[after - 1]));
     return left && right;

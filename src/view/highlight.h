@@ -20,9 +20,9 @@ struct CommentCarry {
 
 // What a row shows of a record.
 struct VisibleText {
-    const char* text;  // the record (or its tab expansion) from column `column` + 1 on
-    int32_t length;    // the visible length; the record's bytes after the cut are still read
-    int32_t onScreen;  // characters that can reach the window: at most `length`
+    const char* text; // the record (or its tab expansion) from column `column` + 1 on
+    int32_t length;   // the visible length; the record's bytes after the cut are still read
+    int32_t onScreen; // characters that can reach the window: at most `length`
 };
 
 // The comment column of a record in its visible text (0 for none), looking at the whole record

@@ -85,12 +85,12 @@ void show_statement_number(const DocumentSlot* slot)
 struct RowLoop {
     HPS hps;
     DocumentSlot* slot;
-    int32_t record;  // 0-based index of the record at hand
-    LONG y;          // baseline of the row at hand
+    int32_t record; // 0-based index of the record at hand
+    LONG y;         // baseline of the row at hand
     LONG rowHeight;
     int32_t screenColumns;
     bool notDisplayedDrawn;
-    int32_t depth;  // nesting of the collapsed block; above 0 while its records are hidden
+    int32_t depth; // nesting of the collapsed block; above 0 while its records are hidden
     CommentCarry carry;
     char expansion[TAB_EXPANSION_COLUMNS];
 };
@@ -108,8 +108,9 @@ RecordView view_record(RowLoop* loop)
     const LineEntry* entry = find_record(loop->slot, loop->record);
     if (entry != nullptr && settings.opt_tab) {
         view.record = loop->expansion;
-        view.recordLength = expand_tabs(entry->start, static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX)),
-                                        loop->expansion, TAB_EXPANSION_COLUMNS);
+        view.recordLength =
+            expand_tabs(entry->start, static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX)),
+                        loop->expansion, TAB_EXPANSION_COLUMNS);
     } else if (entry != nullptr) {
         view.record = entry->start;
         view.recordLength = static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX));
@@ -152,16 +153,17 @@ int32_t block_scan_start(const DocumentSlot* slot)
 
 enum class RowEnd { NextRow, SameRow };
 
-// Steps c to f for the record at hand: whether it used up the row or hid itself on it.
+// The record at hand: its comment state, the collapsed block, its drawing. Whether it used the row
+// up or hid itself on it.
 RowEnd draw_or_hide_record(RowLoop* loop)
 {
     DocumentSlot* slot = loop->slot;
     const RecordView view = view_record(loop);
     const VisibleText* visible = &view.visible;
-    const int32_t commentColumn =
-        visible->length > 0
-            ? detect_comment(&loop->carry, view.record, view.recordLength, std::max(slot->column, 0), slot->language)
-            : 0;
+    const int32_t commentColumn = visible->length > 0
+                                      ? detect_comment(&loop->carry, view.record, view.recordLength,
+                                                       std::max(slot->column, 0), slot->language)
+                                      : 0;
     const bool collapsed = slot->flags & SLOT_COLLAPSED;
     if (collapsed && loop->record == slot->collapseRecord) {
         loop->depth = match_block(visible->text, block_scan_length(visible, commentColumn), 1,
@@ -231,7 +233,8 @@ int32_t scroll_bar_position(int32_t top, int32_t records)
     if (records <= SCROLL_BAR_MAX)
         return top;
     const int64_t clamped = std::clamp<int64_t>(top, 1, records);
-    return static_cast<int32_t>(1 + (clamped - 1) * (SCROLL_BAR_MAX - 1) / (static_cast<int64_t>(records) - 1));
+    return static_cast<int32_t>(1 +
+                                (clamped - 1) * (SCROLL_BAR_MAX - 1) / (static_cast<int64_t>(records) - 1));
 }
 
 int32_t scroll_bar_last(int32_t records)

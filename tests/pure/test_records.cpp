@@ -93,7 +93,10 @@ struct SplitCase {
     std::vector<std::string> records;
 };
 
-std::string bytes(std::initializer_list<char> list) { return std::string(list); }
+std::string bytes(std::initializer_list<char> list)
+{
+    return std::string(list);
+}
 
 const SplitCase split_cases[] = {
     {"cr lf pairs", "A\r\nB\r\n", {"A", "B"}},
@@ -109,7 +112,8 @@ const SplitCase split_cases[] = {
     {"empty lines of lf", "\n\n\n", {"", "", ""}},
     {"last piece kept whole", "A\r\nlast piece", {"A", "last piece"}},
     {"no line end at all", "single", {"single"}},
-    {"nul and ctrl-z inside records", bytes({'A', 0, 'B', '\r', '\n', 0x1A, 'C', '\n'}),
+    {"nul and ctrl-z inside records",
+     bytes({'A', 0, 'B', '\r', '\n', 0x1A, 'C', '\n'}),
      {bytes({'A', 0, 'B'}), bytes({0x1A, 'C'})}},
     {"lone ctrl-z after the last cr lf", "A\r\nB\r\n\x1A", {"A", "B"}},
     {"lone ctrl-z after the last lf", "A\n\x1A", {"A"}},
@@ -117,9 +121,12 @@ const SplitCase split_cases[] = {
     {"ctrl-z then a line end is a record", "A\n\x1A\n", {"A", "\x1A"}},
     {"lone ctrl-z file", "\x1A", {}},
     {"lone nul file", bytes({0}), {bytes({0})}},
-    {"line ends across the 32-byte scan", std::string(31, 'x') + "\r\n" + std::string(30, 'y') + "\r\n\n",
+    {"line ends across the 32-byte scan",
+     std::string(31, 'x') + "\r\n" + std::string(30, 'y') + "\r\n\n",
      {std::string(31, 'x'), std::string(30, 'y'), ""}},
-    {"cr at the end of a 32-byte chunk", std::string(31, 'x') + "\r" + "\nrest", {std::string(31, 'x'), "rest"}},
+    {"cr at the end of a 32-byte chunk",
+     std::string(31, 'x') + "\r" + "\nrest",
+     {std::string(31, 'x'), "rest"}},
 };
 
 class SplitRecords : public ::testing::TestWithParam<uint32_t> {};
@@ -206,7 +213,7 @@ TEST(SplitRecordsTest, HundredThousandShortLinesTakeChainedBlocks)
     EXPECT_EQ(slot.records, 100000);
     EXPECT_GT(block_count(slot), 2);
     ASSERT_NE(slot.lines, nullptr);
-    EXPECT_EQ(slot.lines->count, 11024);  // 400 000 / 40 + 1024
+    EXPECT_EQ(slot.lines->count, 11024); // 400 000 / 40 + 1024
 
     const LineEntry* first_of_second = find_record(&slot, 11024);
     ASSERT_NE(first_of_second, nullptr);
