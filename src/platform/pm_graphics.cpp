@@ -314,6 +314,14 @@ QString from_cp437(const char* text, int length)
 
 QFont font_for(const FATTRS& attrs) { return font_info(attrs)->font; }
 
+void release_graphics()
+{
+    spaces.clear();
+    font_cache.clear();
+    public_fonts.clear();
+    public_fonts_built = false;
+}
+
 HPS begin_paint(HWND hwnd, QPainter* painter, int height)
 {
     HPS hps = new_space(hwnd, painter, height);

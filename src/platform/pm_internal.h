@@ -75,6 +75,8 @@ HPS begin_paint(HWND hwnd, QPainter* painter, int height);
 void end_paint(HPS hps);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
 QFont font_for(const FATTRS& attrs);
+// Drops the font caches and presentation spaces; the application is about to end.
+void release_graphics();
 
 // The client widget's hooks into the loop (pm_windows.cpp)
 bool painting(HWND hwnd);

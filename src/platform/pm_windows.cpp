@@ -593,6 +593,12 @@ HAB WinInitialize(ULONG)
 BOOL WinTerminate(HAB)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Fonts go before the application that owns their engines.
+    release_graphics();
+    delete waker;
+    waker = nullptr;
+    delete application;
+    application = nullptr;
     return TRUE;
 }
 
