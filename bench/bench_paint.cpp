@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,21 @@ std::string c_record(std::size_t width)
 
 std::string bench_dir;
 
+// Plain 40-byte lines: a document of millions of records whose index needs several blocks.
+std::string write_plain_lines(const char* name, int count)
+{
+    const std::string path = bench_dir + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    std::string line(39, 'x');
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line.data(), 12, "%010d ", i);
+        line[11] = ' ';
+        out.write(line.data(), 39);
+        out.put('\n');
+    }
+    return path;
+}
+
 std::string write_records(const char* name, std::size_t width, int count)
 {
     const std::string path = bench_dir + "/" + name;
@@ -58,6 +74,7 @@ std::string write_records(const char* name, std::size_t width, int count)
 struct Document {
     std::string path;
     LanguageId language;
+    bool lastPage = false;  // start at the screenful that ends with the last record
 };
 
 std::map<std::string, Document> documents;
@@ -110,6 +127,8 @@ void bm_paint(benchmark::State& state, const char* name)
     }
     const HWND client = slot->client;
     const HWND frame = slot->frame;
+    if (documents.at(name).lastPage)
+        slot->top = std::max(1, slot->records - CLIENT_H / settings.chr_h + 1);
     const std::size_t texts = texts_of_one_paint(client);
     if (texts == 0) {
         state.SkipWithError("the window was not painted");
@@ -191,7 +210,11 @@ int main(int argc, char** argv)
     documents["plain_text"] = {wide, LANG_NONE};
     documents["records_80_columns"] = {write_records("narrow.c", 80, RECORDS), LANG_C};
     documents["records_1_MB"] = {write_records("megabyte.c", MEGABYTE, MEGABYTE_RECORDS), LANG_C};
-    for (const char* name : {"plain_text", "highlighted_C", "records_80_columns", "records_1_MB"}) {
+    const std::string millions = write_plain_lines("three-million.txt", 3000000);
+    documents["three_million_first_page"] = {millions, LANG_NONE};
+    documents["three_million_last_page"] = {millions, LANG_NONE, true};
+    for (const char* name : {"plain_text", "highlighted_C", "records_80_columns", "records_1_MB",
+                             "three_million_first_page", "three_million_last_page"}) {
         benchmark::RegisterBenchmark(name, bm_paint, name)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -208,6 +231,7 @@ int main(int argc, char** argv)
     reporter.print_ratio("records_1_MB", "records_80_columns", 2.0);
     // The same window filled edge to edge by records that end there.
     reporter.print_ratio("records_1_MB", "highlighted_C", 2.0);
+    reporter.print_ratio("three_million_last_page", "three_million_first_page", 1.2);
     benchmark::Shutdown();
     shut_down();
     std::error_code error;

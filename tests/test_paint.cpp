@@ -19,7 +19,7 @@ std::string lines(int count, const char* prefix = "r")
 {
     std::string text;
     for (int i = 1; i <= count; ++i)
-        text += prefix + std::to_string(i) + "\r\n";
+        text.append(prefix).append(std::to_string(i)).append("\r\n");
     return text;
 }
 

@@ -128,6 +128,11 @@ MRESULT main_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return on_command(hwnd, msg, mp1, mp2);
     case WM_CHAR:
         return 0;
+    case DM_DRAGOVER:
+        return accept_file_drag();
+    case DM_DROP:
+        open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1));
+        return 0;
     case WM_CLOSE:
         return on_close(hwnd);
     case WM_DESTROY:

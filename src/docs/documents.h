@@ -71,5 +71,9 @@ DocumentSlot* find_free_slot();
 void open_document(const char* fileName, HWND parent, LanguageId language);
 // Creates the frame of a filled slot, titles, places it and advances the cascade cursor.
 bool create_document_window(DocumentSlot* slot, HWND parent, const char* title);
+// The answer to a drag over the main window or a document window: every drag is a copy.
+MRESULT accept_file_drag();
+// Opens every dragged file in a new document window, in the order of the drag.
+void open_dropped_files(DRAGINFO* info);
 // Releases a slot's file block and index chain (an owning slot only).
 void free_document_memory(DocumentSlot* slot);

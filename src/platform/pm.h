@@ -59,6 +59,9 @@ constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cas
 constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cast<uint32_t>(mp) >> 16); }
 constexpr BYTE CHAR3FROMMP(MPARAM mp) { return static_cast<BYTE>((static_cast<uint32_t>(mp) >> 16) & 0xFF); }
 constexpr BYTE CHAR4FROMMP(MPARAM mp) { return static_cast<BYTE>(static_cast<uint32_t>(mp) >> 24); }
+constexpr MRESULT MRFROM2SHORT(int lo, int hi) { return MPFROM2SHORT(lo, hi); }
+constexpr USHORT SHORT1FROMMR(MRESULT mr) { return SHORT1FROMMP(mr); }
+constexpr USHORT SHORT2FROMMR(MRESULT mr) { return SHORT2FROMMP(mr); }
 constexpr LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(static_cast<uint32_t>(mp)); }
 constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
 
@@ -417,6 +420,50 @@ ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const ch
                             char* buffer, ULONG size);
 BOOL PrfWriteProfileData(HINI ini, const char* app, const char* key, const void* data, ULONG size);
 BOOL PrfWriteProfileString(HINI ini, const char* app, const char* key, const char* text);
+
+// ---- direct manipulation (drag and drop) ---------------------------------------------------------
+
+// DM_DRAGOVER and DM_DROP carry a DRAGINFO* in mp1. The dragged things are files: the container
+// name is their directory with its trailing slash, the source name the file name.
+using HSTR = uint32_t;
+
+struct DRAGITEM {
+    HWND hwndItem;
+    ULONG ulItemID;
+    HSTR hstrType;
+    HSTR hstrRMF;
+    HSTR hstrContainerName;
+    HSTR hstrSourceName;
+    HSTR hstrTargetName;
+    SHORT cxOffset;
+    SHORT cyOffset;
+    USHORT fsControl;
+    USHORT fsSupportedOps;
+};
+
+struct DRAGINFO {
+    ULONG cbDraginfo;
+    USHORT cbDragitem;
+    USHORT usOperation;
+    HWND hwndSource;
+    SHORT xDrop;
+    SHORT yDrop;
+    USHORT cditem;
+    USHORT usReserved;
+};
+
+constexpr USHORT DOR_NODROP = 0;
+constexpr USHORT DOR_DROP = 1;
+constexpr USHORT DOR_NEVERDROP = 2;
+constexpr USHORT DO_COPY = 0x0010;
+constexpr USHORT DO_DEFAULT = 0xBFFE;
+
+BOOL DrgAccessDraginfo(DRAGINFO* info);
+ULONG DrgQueryDragitemCount(DRAGINFO* info);
+DRAGITEM* DrgQueryDragitemPtr(DRAGINFO* info, ULONG index);
+// Copies the string into the buffer, zero-terminated and cut to fit; gives its length.
+ULONG DrgQueryStrName(HSTR name, ULONG bufferSize, char* buffer);
+BOOL DrgFreeDraginfo(DRAGINFO* info);
 
 // ---- kernel ------------------------------------------------------------------------------------
 

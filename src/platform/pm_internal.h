@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -77,6 +78,11 @@ void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay
 QFont font_for(const FATTRS& attrs);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
+
+// Drag and drop (pm_drag.cpp)
+DRAGINFO* drag_info_for(const std::vector<std::string>& paths);
+bool offer_drag(HWND hwnd, class QDragMoveEvent* event);
+void deliver_drop(HWND hwnd, class QDropEvent* event);
 
 // The client widget's hooks into the loop (pm_windows.cpp)
 bool painting(HWND hwnd);

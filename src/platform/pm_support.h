@@ -51,6 +51,12 @@ void PmClearDrawTrace();
 using MessageBoxHook = ULONG (*)(HWND owner, const char* text, const char* title, ULONG id, ULONG style);
 void PmInterceptMessageBoxes(MessageBoxHook hook);
 
+// ---- drag and drop ---------------------------------------------------------------------------
+
+// Drag information for the given file paths, as a drop of those files would carry it; freed by
+// DrgFreeDraginfo.
+DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths);
+
 // ---- running ---------------------------------------------------------------------------------
 
 // Where the user profile lives; by default $XDG_CONFIG_HOME/zorva/user-profile.ini.

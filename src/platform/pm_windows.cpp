@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -190,6 +192,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(false);
+        setAcceptDrops(true);
     }
 
 protected:
@@ -228,6 +231,9 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override { key(e, false); }
     void keyReleaseEvent(QKeyEvent* e) override { key(e, true); }
+    void dragEnterEvent(QDragEnterEvent* e) override { offer_drag(self(), e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { offer_drag(self(), e); }
+    void dropEvent(QDropEvent* e) override { deliver_drop(self(), e); }
     void focusInEvent(QFocusEvent*) override { send(self(), WM_FOCUSCHANGE, 0, MPFROM2SHORT(1, 0)); }
     void focusOutEvent(QFocusEvent*) override { send(self(), WM_FOCUSCHANGE, 0, MPFROM2SHORT(0, 0)); }
 

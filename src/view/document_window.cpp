@@ -74,6 +74,8 @@ MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT: paint_document_window(hwnd); return 0;
     case WM_CLOSE: on_close(hwnd); return 0;
     case WM_DESTROY: on_destroy(hwnd); break;
+    case DM_DRAGOVER: return accept_file_drag();
+    case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
     default:
         // WM_COMMAND and whatever else this window leaves to the system.
         break;
