@@ -239,7 +239,7 @@ TEST_F(ProfileFile, SectionEndsAtItsLastFreeRowAndTheRestIsReadAsOrdinaryLines)
     parse(text);
 
     for (int i = 0; i < 127; i++) {
-        const std::string keyword = "k" + std::to_string(i + 1);
+        const std::string keyword = std::string("k").append(std::to_string(i + 1));
         expect_row(i, {LANG_C, static_cast<int32_t>(keyword.size()), CLR_RED, keyword + ",RED,\n"});
     }
     expect_end_row(127);
