@@ -12,6 +12,9 @@ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev
 ninja -C "$top/build"
 ctest --test-dir "$top/build" --output-on-failure
 
+echo "== end to end, on a virtual X server"
+"$top/tests/e2e.sh" "$top/build/zorva"
+
 echo "== sanitizer build (address, undefined)"
 cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON -DZORVA_BENCH=OFF >/dev/null
 ninja -C "$top/build-sanitize"

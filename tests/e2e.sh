@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X server and drives it as a person would: the main window and
+# the start file appear, a double click on the document's system menu closes the document, F3 ends
+# the program with exit code 0.
+#   tests/e2e.sh ZORVA_BINARY
+set -uo pipefail
+zorva=$(realpath "$1")
+top=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME=$work/config INCLUDE=$top/samples/include
+fail() { echo "e2e: $*"; import -window root "$work/failed.png" 2>/dev/null && cp "$work/failed.png" /tmp/zorva-e2e-failed.png; exit 1; }
+# The colour of the screen at x y, as rrggbb.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' | head -1; }
+
+cd "$top/samples"
+"$zorva" PARSER.C &
+pid=$!
+xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window"
+sleep 1
+# Default place: (0, 60) from the bottom of an 800-pel screen, 635 x 420; the document's title bar
+# is the first thing under the menu bar, dark blue while the document is active.
+title_y=$((800 - 60 - 420 + 40))
+[ "$(pixel 200 $title_y)" = "#204090" ] || fail "no active document title bar at y $title_y: $(pixel 200 $title_y)"
+xdotool mousemove 10 "$title_y" click --repeat 2 --delay 80 1
+sleep 1
+[ "$(pixel 200 $title_y)" != "#204090" ] || fail "the document did not close"
+xdotool mousemove 300 600 click 1 key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program"; }
+wait "$pid"
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+echo "e2e: main window, document, closing by the system menu and F3 all behaved"
