@@ -74,7 +74,7 @@ std::string write_records(const char* name, std::size_t width, int count)
 struct Document {
     std::string path;
     LanguageId language;
-    bool lastPage = false;  // start at the screenful that ends with the last record
+    bool lastPage = false; // start at the screenful that ends with the last record
 };
 
 std::map<std::string, Document> documents;

@@ -66,4 +66,4 @@ TEST_F(BadInput, ClosingTheMainWindowClosesEveryDocumentAndQuits)
     EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT));
 }
 
-}  // namespace
+} // namespace

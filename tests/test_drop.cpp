@@ -54,4 +54,4 @@ TEST_F(Drop, LanguageComesFromTheFirstDotOfTheDroppedName)
         EXPECT_EQ(language_of_name(c.name), c.language) << c.name;
 }
 
-}  // namespace
+} // namespace

@@ -75,7 +75,7 @@ TEST_F(KernelFiles, FifoIsRefusedWithoutBlocking)
     HFILE file = 0;
     auto result = std::async(std::launch::async, [&] { return open_file(fifo, &file); });
     if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        int writer = open(fifo.c_str(), O_WRONLY);  // lets the stuck open return
+        int writer = open(fifo.c_str(), O_WRONLY); // lets the stuck open return
         result.wait();
         close(writer);
         FAIL() << "DosOpen waited for a writer on a FIFO";
@@ -189,4 +189,4 @@ TEST(KernelMemory, BlocksComeZeroedAndGoBack)
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,17 @@ ULONG record_box(HWND owner, const char* text, const char* title, ULONG id, ULON
     return MBID_CANCEL;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<RecordedBox>& recorded_boxes() { return boxes; }
+std::vector<RecordedBox>& recorded_boxes()
+{
+    return boxes;
+}
 
-void pump() { PmProcessEvents(); }
+void pump()
+{
+    PmProcessEvents();
+}
 
 std::string test_dir()
 {

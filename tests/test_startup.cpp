@@ -15,8 +15,8 @@ namespace {
 // so the test can tell which profile files were parsed.
 struct CommandLineCase {
     std::vector<const char*> words;
-    const char* startFile;      // expected start_file, "" for none
-    const char* transferPgm;    // which profile set it: "DEFAULT" (ZORVA.PRF), "NAMED", or "HOSTXFR" (none)
+    const char* startFile;   // expected start_file, "" for none
+    const char* transferPgm; // which profile set it: "DEFAULT" (ZORVA.PRF), "NAMED", or "HOSTXFR" (none)
     bool badParameter;
 };
 
@@ -44,7 +44,7 @@ TEST_F(CommandLine, EveryRowOfTheTable)
         {{}, "", "HOSTXFR", false},
         {{"/p"}, "", "DEFAULT", false},
         {{"prog.asm"}, "PROG.ASM", "HOSTXFR", false},
-        {{"/P"}, "/P", "HOSTXFR", false},  // only /p in exactly this spelling is the switch
+        {{"/P"}, "/P", "HOSTXFR", false}, // only /p in exactly this spelling is the switch
         {{"/p", "named.prf"}, "", "NAMED", false},
         {{"a", "b"}, "A", "DEFAULT", false},
         {{"a", "/p", "named.prf"}, "A", "NAMED", false},
@@ -142,7 +142,8 @@ TEST_F(StartUp, DefaultsWithoutProfileEntries)
         bool checked;
     } items[] = {{401, false}, {402, false}, {403, true}, {404, false}};
     for (const auto& item : items)
-        EXPECT_EQ(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(item.id, TRUE), MIA_CHECKED) != 0, item.checked)
+        EXPECT_EQ(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(item.id, TRUE), MIA_CHECKED) != 0,
+                  item.checked)
             << item.id;
     EXPECT_EQ(settings.text_colour, CLR_BLUE);
     EXPECT_STREQ(settings.font_attrs.szFacename, "Zorva");
@@ -238,4 +239,4 @@ TEST_F(StartUp, StartFileOpensAtTheFirstPaintAndUnopenableOneIsReported)
     std::filesystem::current_path(previous);
 }
 
-}  // namespace
+} // namespace

@@ -29,8 +29,7 @@ void write_file(const std::string& path, const std::string& content)
 }
 
 // Bytes of a literal, zeros included.
-template <std::size_t N>
-std::string bytes_of(const char (&literal)[N])
+template <std::size_t N> std::string bytes_of(const char (&literal)[N])
 {
     return std::string(literal, N - 1);
 }
@@ -103,7 +102,7 @@ TEST_F(UserProfile, ValuesReadBackWithTheWidthsWritten)
 
     EXPECT_EQ(read_long("Main_x", 0), -123456);
     USHORT flag = 0;
-    ULONG size = 4;  // more room than stored: only the two bytes written come back
+    ULONG size = 4; // more room than stored: only the two bytes written come back
     EXPECT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "Zorva", "Bold", &flag, &size));
     EXPECT_EQ(size, 2u);
     EXPECT_EQ(flag, 1);
@@ -166,8 +165,8 @@ TEST_F(UserProfile, ShortBufferGetsTheFirstBytes)
 TEST_F(UserProfile, EveryByteRoundTrips)
 {
     const std::string texts[] = {
-        "a=b=c", "line1\nline2\r\nend\r", "back\\slash\\", "\xC3\xA9t\xE9 \xFF\x7F\x01\t", "hex:00",
-        "  blanks around  ", "[Zorva]", "",
+        "a=b=c",  "line1\nline2\r\nend\r", "back\\slash\\", "\xC3\xA9t\xE9 \xFF\x7F\x01\t",
+        "hex:00", "  blanks around  ",     "[Zorva]",       "",
     };
     for (const std::string& text : texts) {
         ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Zorva", "Text", text.c_str()));
@@ -193,7 +192,7 @@ TEST_F(UserProfile, DamagedFileReadsSafelyAndWritesKeepEveryOtherByte)
 {
     std::filesystem::create_directories(dir + "/zorva");
     const std::string damaged = bytes_of("\x00\x01\xFF\xFEjunk[Zorva\n") +
-                                "Main_h=hex:10000000\n"  // outside any group
+                                "Main_h=hex:10000000\n" // outside any group
                                 "[Zorva]\r\n"
                                 "Main_y=hex:2a000000\r\n"
                                 "Main_x=hex:zz\n" +
@@ -276,7 +275,7 @@ TEST_F(UserProfile, LinkedProfileStaysALink)
 TEST(UserProfilePath, FollowsTheConfigHome)
 {
     struct Case {
-        const char* config_home;  // null: unset
+        const char* config_home; // null: unset
         const char* expected;
     };
     const Case cases[] = {
@@ -304,4 +303,4 @@ TEST(UserProfilePath, FollowsTheConfigHome)
     PmSetUserProfilePath(saved_path.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@ void report_fatal_error(HWND owner, HWND window)
         std::printf("Error = %s", info->message);
         std::fflush(stdout);
         if (owner != 0 && window != 0)
-            WinMessageBox(HWND_DESKTOP, owner, info->message, "Error Msg", 1001, MB_CANCEL | MB_ERROR | MB_MOVEABLE);
+            WinMessageBox(HWND_DESKTOP, owner, info->message, "Error Msg", 1001,
+                          MB_CANCEL | MB_ERROR | MB_MOVEABLE);
         WinFreeErrorInfo(info);
     }
     WinPostMsg(window, WM_QUIT, 0, 0);

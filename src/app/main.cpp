@@ -22,12 +22,13 @@ int take_snapshot(const char* path)
     for (int round = 0; round < 5; ++round)
         PmProcessEvents();
     bool saved = PmSaveWindowImage(main_frame, path);
-    std::printf(saved ? "Snapshot of the main window written to %s\n" : "Snapshot could not be written to %s\n",
+    std::printf(saved ? "Snapshot of the main window written to %s\n"
+                      : "Snapshot could not be written to %s\n",
                 path);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

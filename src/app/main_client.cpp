@@ -104,42 +104,27 @@ MRESULT on_close(HWND hwnd)
 MRESULT on_command(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (SHORT1FROMMP(mp1)) {
-    case CMD_TERMINATE:
-        return on_close(hwnd);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case CMD_TERMINATE: return on_close(hwnd);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
-}  // namespace
+} // namespace
 
 MRESULT main_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_CREATE:
-        return 0;
-    case WM_ERASEBACKGROUND:
-        return TRUE;
-    case WM_PAINT:
-        return on_paint(hwnd);
-    case WM_SIZE:
-        return on_size(hwnd);
-    case WM_COMMAND:
-        return on_command(hwnd, msg, mp1, mp2);
-    case WM_CHAR:
-        return 0;
-    case DM_DRAGOVER:
-        return accept_file_drag();
-    case DM_DROP:
-        open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1));
-        return 0;
-    case WM_CLOSE:
-        return on_close(hwnd);
-    case WM_DESTROY:
-        close_all_documents();
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return 0;
+    case WM_ERASEBACKGROUND: return TRUE;
+    case WM_PAINT: return on_paint(hwnd);
+    case WM_SIZE: return on_size(hwnd);
+    case WM_COMMAND: return on_command(hwnd, msg, mp1, mp2);
+    case WM_CHAR: return 0;
+    case DM_DRAGOVER: return accept_file_drag();
+    case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
+    case WM_CLOSE: return on_close(hwnd);
+    case WM_DESTROY: close_all_documents(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

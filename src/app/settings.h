@@ -5,10 +5,10 @@
 #include "platform/pm.h"
 
 struct AppSettings {
-    USHORT opt_tab;           // Options "Tab": expand tab characters
-    USHORT opt_statement_no;  // Options "Statement No.": statement number in the title bars
-    USHORT opt_keyword;       // Options "Keyword": highlight keywords
-    USHORT opt_include;       // Options "Include": search the INCLUDE paths
+    USHORT opt_tab;          // Options "Tab": expand tab characters
+    USHORT opt_statement_no; // Options "Statement No.": statement number in the title bars
+    USHORT opt_keyword;      // Options "Keyword": highlight keywords
+    USHORT opt_include;      // Options "Include": search the INCLUDE paths
     LONG text_colour;
     LONG high_colour;
     LONG cmmt_colour;
@@ -18,12 +18,12 @@ struct AppSettings {
     FATTRS font_attrs;
     USHORT bold;
     USHORT italic;
-    LONG chr_h;  // row height in pels
-    LONG chr_w;  // column width in pels
+    LONG chr_h; // row height in pels
+    LONG chr_w; // column width in pels
     LONG main_x, main_y, main_w, main_h;
     LONG client_w;
     LONG doc_w, doc_h;
-    LONG next_x, next_y;  // the cascade cursor: lower-left corner of the next new document window
+    LONG next_x, next_y; // the cascade cursor: lower-left corner of the next new document window
     LONG cascade_step;
     USHORT tile_mode;
     char transfer_pgm[8];
@@ -31,8 +31,8 @@ struct AppSettings {
     char profile_name[4096];
     char start_file[4096];
     USHORT start_file_pending;
-    USHORT bad_parameter;  // show "Invalid parameter." at the next main-window paint
-    USHORT alloc_failed;   // show "Can not allocate file !" at the next main-window paint
+    USHORT bad_parameter; // show "Invalid parameter." at the next main-window paint
+    USHORT alloc_failed;  // show "Can not allocate file !" at the next main-window paint
 };
 
 extern AppSettings settings;

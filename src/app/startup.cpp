@@ -27,13 +27,17 @@ void set_start_file(const char* word)
         settings.alloc_failed = 1;
         return;
     }
-    to_upper(word, static_cast<int32_t>(n), settings.start_file, static_cast<int32_t>(sizeof settings.start_file));
+    to_upper(word, static_cast<int32_t>(n), settings.start_file,
+             static_cast<int32_t>(sizeof settings.start_file));
     settings.start_file[n] = 0;
     std::memcpy(start_file_as_typed, word, n + 1);
     settings.start_file_pending = 1;
 }
 
-bool is_profile_switch(const char* word) { return std::strcmp(word, "/p") == 0; }
+bool is_profile_switch(const char* word)
+{
+    return std::strcmp(word, "/p") == 0;
+}
 
 void read_profile_key()
 {
@@ -62,7 +66,8 @@ void read_flag_key(const char* key, USHORT* value)
 bool register_classes()
 {
     return WinRegisterClass(anchor_block, MAIN_CLASS, main_window_proc, CS_SIZEREDRAW, 0) &&
-           WinRegisterClass(anchor_block, DOCUMENT_CLASS, document_window_proc, CS_SIZEREDRAW | CS_SYNCPAINT, 0) &&
+           WinRegisterClass(anchor_block, DOCUMENT_CLASS, document_window_proc, CS_SIZEREDRAW | CS_SYNCPAINT,
+                            0) &&
            WinRegisterClass(anchor_block, HELP_CLASS, help_window_proc, CS_SIZEREDRAW | CS_SYNCPAINT, 0);
 }
 
@@ -72,11 +77,14 @@ void check_option_items()
     const struct {
         USHORT id;
         USHORT flag;
-    } items[] = {{401, settings.opt_tab}, {402, settings.opt_statement_no}, {403, settings.opt_keyword},
+    } items[] = {{401, settings.opt_tab},
+                 {402, settings.opt_statement_no},
+                 {403, settings.opt_keyword},
                  {404, settings.opt_include}};
     for (const auto& item : items)
         if (item.flag)
-            WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item.id, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+            WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item.id, TRUE),
+                       MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
 }
 
 void load_colours_and_font()
@@ -98,16 +106,15 @@ void load_colours_and_font()
         settings.font_attrs.fsSelection = FATTR_SEL_BOLD;
     read_flag_key("Italic", &settings.italic);
     if (settings.italic)
-        settings.font_attrs.fsSelection = FATTR_SEL_ITALIC;  // italic wins over bold
+        settings.font_attrs.fsSelection = FATTR_SEL_ITALIC; // italic wins over bold
 }
 
-}  // namespace
+} // namespace
 
 void read_command_line(int argc, const char* const* argv)
 {
     switch (argc) {
-    case 0:
-        break;
+    case 0: break;
     case 1:
         if (is_profile_switch(argv[0]))
             parse_profile_file(DEFAULT_PROFILE);
@@ -130,9 +137,7 @@ void read_command_line(int argc, const char* const* argv)
             settings.bad_parameter = 1;
         }
         break;
-    default:
-        settings.bad_parameter = 1;
-        break;
+    default: settings.bad_parameter = 1; break;
     }
 }
 
@@ -167,12 +172,13 @@ bool create_main_window()
     read_long_key("Main_y", &settings.main_y);
     read_long_key("Main_h", &settings.main_h);
     read_long_key("Main_w", &settings.main_w);
-    if (!WinSetWindowPos(main_frame, HWND_TOP, settings.main_x, settings.main_y, settings.main_w, settings.main_h,
-                         SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER)) {
+    if (!WinSetWindowPos(main_frame, HWND_TOP, settings.main_x, settings.main_y, settings.main_w,
+                         settings.main_h, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER)) {
         report_fatal_error(main_frame, main_client);
         return false;
     }
-    settings.cascade_step = WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    settings.cascade_step =
+        WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     RECTL client{};
     WinQueryWindowRect(main_client, &client);
     settings.next_y = client.yTop - settings.doc_h;

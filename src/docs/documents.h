@@ -14,37 +14,37 @@ struct LineEntry {
 };
 
 struct LineIndexBlock {
-    LineIndexBlock* next;  // none = last block
-    int32_t count;         // entries in use, filled from the front
-    LineEntry entries[1];  // `capacity` entries, fixed when the block is allocated
+    LineIndexBlock* next; // none = last block
+    int32_t count;        // entries in use, filled from the front
+    LineEntry entries[1]; // `capacity` entries, fixed when the block is allocated
 };
 
 constexpr int DOCUMENT_SLOTS = 16;
 
-constexpr uint8_t SLOT_SHARED = 0x01;        // a label window: shows another slot's text and lines
-constexpr uint8_t SLOT_BAND_PENDING = 0x02;  // paint the highlighted band at the next paint
-constexpr uint8_t SLOT_SUPPRESSED = 0x04;    // suppressFirst..suppressLast are hidden
-constexpr uint8_t SLOT_COLLAPSED = 0x08;     // the block opened at collapseRecord is one row
+constexpr uint8_t SLOT_SHARED = 0x01;       // a label window: shows another slot's text and lines
+constexpr uint8_t SLOT_BAND_PENDING = 0x02; // paint the highlighted band at the next paint
+constexpr uint8_t SLOT_SUPPRESSED = 0x04;   // suppressFirst..suppressLast are hidden
+constexpr uint8_t SLOT_COLLAPSED = 0x08;    // the block opened at collapseRecord is one row
 
-constexpr HWND SLOT_RESERVED = 0xFFFFFFFFu;  // client of a slot held while an include file is searched
+constexpr HWND SLOT_RESERVED = 0xFFFFFFFFu; // client of a slot held while an include file is searched
 
 struct DocumentSlot {
-    HWND client;  // 0 = free
+    HWND client; // 0 = free
     HWND frame;
-    char* text;   // the whole file
+    char* text; // the whole file
     LanguageId language;
     uint32_t size;
-    int32_t top;      // 1-based record on the first row
-    int32_t column;   // columns scrolled out at the left
+    int32_t top;    // 1-based record on the first row
+    int32_t column; // columns scrolled out at the left
     int32_t records;
-    int32_t bandStartRow;  // -1 = none
+    int32_t bandStartRow; // -1 = none
     int32_t bandEndRow;
     int32_t suppressFirst;
     int32_t suppressLast;
     int32_t labelColumn;
     int32_t clickRecord;
     int32_t collapseRecord;
-    LineIndexBlock* lines;  // none when the file is empty
+    LineIndexBlock* lines; // none when the file is empty
     uint8_t flags;
 };
 

@@ -26,7 +26,7 @@ bool full_name_of(const DRAGITEM* item, char* name)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void open_dropped_files(DRAGINFO* info)
 {
@@ -37,7 +37,7 @@ void open_dropped_files(DRAGINFO* info)
         const DRAGITEM* item = DrgQueryDragitemPtr(info, i);
         char name[NAME_SIZE];
         if (!item || !full_name_of(item, name)) {
-            settings.alloc_failed = 1;  // no file of such a name can be opened
+            settings.alloc_failed = 1; // no file of such a name can be opened
             continue;
         }
         // Dropped names are looked up as the drag source gives them, without upper-casing.

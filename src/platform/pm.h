@@ -41,9 +41,18 @@ constexpr HINI HINI_USERPROFILE = 1;
 
 // ---- message parameters ------------------------------------------------------------------------
 
-constexpr MPARAM MPFROMLONG(LONG l) { return static_cast<MPARAM>(static_cast<uint32_t>(l)); }
-constexpr MPARAM MPFROMSHORT(int s) { return static_cast<MPARAM>(static_cast<uint16_t>(s)); }
-constexpr MPARAM MPFROMHWND(HWND h) { return static_cast<MPARAM>(h); }
+constexpr MPARAM MPFROMLONG(LONG l)
+{
+    return static_cast<MPARAM>(static_cast<uint32_t>(l));
+}
+constexpr MPARAM MPFROMSHORT(int s)
+{
+    return static_cast<MPARAM>(static_cast<uint16_t>(s));
+}
+constexpr MPARAM MPFROMHWND(HWND h)
+{
+    return static_cast<MPARAM>(h);
+}
 constexpr MPARAM MPFROM2SHORT(int lo, int hi)
 {
     return static_cast<MPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
@@ -55,49 +64,76 @@ constexpr MPARAM MPFROMSH2CH(int s, int ch1, int ch2)
                                (static_cast<uint32_t>(static_cast<uint8_t>(ch1)) << 16) |
                                (static_cast<uint32_t>(static_cast<uint8_t>(ch2)) << 24));
 }
-constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cast<uint32_t>(mp) & 0xFFFF); }
-constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(static_cast<uint32_t>(mp) >> 16); }
-constexpr BYTE CHAR3FROMMP(MPARAM mp) { return static_cast<BYTE>((static_cast<uint32_t>(mp) >> 16) & 0xFF); }
-constexpr BYTE CHAR4FROMMP(MPARAM mp) { return static_cast<BYTE>(static_cast<uint32_t>(mp) >> 24); }
-constexpr MRESULT MRFROM2SHORT(int lo, int hi) { return MPFROM2SHORT(lo, hi); }
-constexpr USHORT SHORT1FROMMR(MRESULT mr) { return SHORT1FROMMP(mr); }
-constexpr USHORT SHORT2FROMMR(MRESULT mr) { return SHORT2FROMMP(mr); }
-constexpr LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(static_cast<uint32_t>(mp)); }
-constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
+constexpr USHORT SHORT1FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(static_cast<uint32_t>(mp) & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(static_cast<uint32_t>(mp) >> 16);
+}
+constexpr BYTE CHAR3FROMMP(MPARAM mp)
+{
+    return static_cast<BYTE>((static_cast<uint32_t>(mp) >> 16) & 0xFF);
+}
+constexpr BYTE CHAR4FROMMP(MPARAM mp)
+{
+    return static_cast<BYTE>(static_cast<uint32_t>(mp) >> 24);
+}
+constexpr MRESULT MRFROM2SHORT(int lo, int hi)
+{
+    return MPFROM2SHORT(lo, hi);
+}
+constexpr USHORT SHORT1FROMMR(MRESULT mr)
+{
+    return SHORT1FROMMP(mr);
+}
+constexpr USHORT SHORT2FROMMR(MRESULT mr)
+{
+    return SHORT2FROMMP(mr);
+}
+constexpr LONG LONGFROMMP(MPARAM mp)
+{
+    return static_cast<LONG>(static_cast<uint32_t>(mp));
+}
+constexpr HWND HWNDFROMMP(MPARAM mp)
+{
+    return static_cast<HWND>(mp);
+}
 
 // ---- messages ----------------------------------------------------------------------------------
 
 enum : ULONG {
     WM_NULL = 0,
-    WM_CREATE,          // mp1 0, mp2 0
+    WM_CREATE, // mp1 0, mp2 0
     WM_DESTROY,
     WM_CLOSE,
     WM_QUIT,
     WM_PAINT,
     WM_ERASEBACKGROUND,
-    WM_SIZE,            // mp1 old (cx, cy), mp2 new (cx, cy)
+    WM_SIZE, // mp1 old (cx, cy), mp2 new (cx, cy)
     WM_MOVE,
-    WM_ACTIVATE,        // mp1 low 16 bits: 1 activated, 0 deactivated; mp2: the client of the window
-    WM_FOCUSCHANGE,     // mp1: the other window; mp2 low 16 bits: 1 gaining focus, 0 losing it
-    WM_COMMAND,         // mp1 low 16 bits: command id; mp2 low 16 bits: CMDSRC_
+    WM_ACTIVATE,    // mp1 low 16 bits: 1 activated, 0 deactivated; mp2: the client of the window
+    WM_FOCUSCHANGE, // mp1: the other window; mp2 low 16 bits: 1 gaining focus, 0 losing it
+    WM_COMMAND,     // mp1 low 16 bits: command id; mp2 low 16 bits: CMDSRC_
     WM_HELP,
-    WM_CHAR,            // mp1: MPFROMSH2CH(KC_ flags, repeat, scan); mp2: MPFROM2SHORT(char, VK_)
-    WM_VSCROLL,         // mp1 low: scroll bar id; mp2: MPFROM2SHORT(slider position, SB_ command)
+    WM_CHAR,    // mp1: MPFROMSH2CH(KC_ flags, repeat, scan); mp2: MPFROM2SHORT(char, VK_)
+    WM_VSCROLL, // mp1 low: scroll bar id; mp2: MPFROM2SHORT(slider position, SB_ command)
     WM_HSCROLL,
-    WM_BUTTON1DOWN,     // mp1: MPFROM2SHORT(x, y) in window coordinates, origin lower left
+    WM_BUTTON1DOWN, // mp1: MPFROM2SHORT(x, y) in window coordinates, origin lower left
     WM_BUTTON1UP,
     WM_BUTTON1DBLCLK,
     WM_BUTTON2DOWN,
     WM_BUTTON2UP,
     WM_MOUSEMOVE,
     WM_TIMER,
-    SBM_SETSCROLLBAR = 0x1A0,  // mp1 low: position; mp2: MPFROM2SHORT(first, last)
-    SBM_SETPOS,                // mp1 low: position
+    SBM_SETSCROLLBAR = 0x1A0, // mp1 low: position; mp2: MPFROM2SHORT(first, last)
+    SBM_SETPOS,               // mp1 low: position
     SBM_QUERYPOS,
-    SBM_QUERYRANGE,            // result MPFROM2SHORT(first, last)
-    SBM_SETTHUMBSIZE,          // mp1: MPFROM2SHORT(visible, total)
-    MM_SETITEMATTR = 0x1C0,    // mp1: MPFROM2SHORT(id, search pull-downs); mp2: MPFROM2SHORT(mask, data)
-    MM_QUERYITEMATTR,          // mp1: MPFROM2SHORT(id, search pull-downs); mp2 low: mask
+    SBM_QUERYRANGE,         // result MPFROM2SHORT(first, last)
+    SBM_SETTHUMBSIZE,       // mp1: MPFROM2SHORT(visible, total)
+    MM_SETITEMATTR = 0x1C0, // mp1: MPFROM2SHORT(id, search pull-downs); mp2: MPFROM2SHORT(mask, data)
+    MM_QUERYITEMATTR,       // mp1: MPFROM2SHORT(id, search pull-downs); mp2 low: mask
     DM_DRAGOVER = 0x1E0,
     DM_DROP,
     WM_USER = 0x1000,
@@ -122,17 +158,62 @@ constexpr USHORT KC_KEYUP = 0x0040;
 constexpr USHORT KC_PREVDOWN = 0x0080;
 
 enum : USHORT {
-    VK_BUTTON1 = 1, VK_BREAK = 4, VK_BACKSPACE = 5, VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_SHIFT, VK_CTRL,
-    VK_ALT, VK_ALTGRAF, VK_PAUSE, VK_CAPSLOCK, VK_ESC, VK_SPACE, VK_PAGEUP, VK_PAGEDOWN, VK_END,
-    VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_PRINTSCRN, VK_INSERT, VK_DELETE, VK_SCRLLOCK,
-    VK_NUMLOCK, VK_ENTER, VK_SYSRQ, VK_F1, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9,
-    VK_F10, VK_F11, VK_F12,
+    VK_BUTTON1 = 1,
+    VK_BREAK = 4,
+    VK_BACKSPACE = 5,
+    VK_TAB,
+    VK_BACKTAB,
+    VK_NEWLINE,
+    VK_SHIFT,
+    VK_CTRL,
+    VK_ALT,
+    VK_ALTGRAF,
+    VK_PAUSE,
+    VK_CAPSLOCK,
+    VK_ESC,
+    VK_SPACE,
+    VK_PAGEUP,
+    VK_PAGEDOWN,
+    VK_END,
+    VK_HOME,
+    VK_LEFT,
+    VK_UP,
+    VK_RIGHT,
+    VK_DOWN,
+    VK_PRINTSCRN,
+    VK_INSERT,
+    VK_DELETE,
+    VK_SCRLLOCK,
+    VK_NUMLOCK,
+    VK_ENTER,
+    VK_SYSRQ,
+    VK_F1,
+    VK_F2,
+    VK_F3,
+    VK_F4,
+    VK_F5,
+    VK_F6,
+    VK_F7,
+    VK_F8,
+    VK_F9,
+    VK_F10,
+    VK_F11,
+    VK_F12,
 };
 
 // scroll bar commands (high word of mp2 of WM_VSCROLL / WM_HSCROLL)
 enum : USHORT {
-    SB_LINEUP = 1, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_SLIDERTRACK, SB_SLIDERPOSITION, SB_ENDSCROLL,
-    SB_LINELEFT = SB_LINEUP, SB_LINERIGHT = SB_LINEDOWN, SB_PAGELEFT = SB_PAGEUP, SB_PAGERIGHT = SB_PAGEDOWN,
+    SB_LINEUP = 1,
+    SB_LINEDOWN,
+    SB_PAGEUP,
+    SB_PAGEDOWN,
+    SB_SLIDERTRACK,
+    SB_SLIDERPOSITION,
+    SB_ENDSCROLL,
+    SB_LINELEFT = SB_LINEUP,
+    SB_LINERIGHT = SB_LINEDOWN,
+    SB_PAGELEFT = SB_PAGEUP,
+    SB_PAGERIGHT = SB_PAGEDOWN,
 };
 
 // ---- windows -----------------------------------------------------------------------------------
@@ -158,7 +239,7 @@ struct RECTL {
 };
 
 struct SWP {
-    ULONG fl;  // SWP_MINIMIZE or SWP_MAXIMIZE set when the window is in that state
+    ULONG fl; // SWP_MINIMIZE or SWP_MAXIMIZE set when the window is in that state
     LONG cy;
     LONG cx;
     LONG y;
@@ -204,8 +285,18 @@ constexpr ULONG SWP_MINIMIZE = 0x0400;
 constexpr ULONG SWP_MAXIMIZE = 0x0800;
 constexpr ULONG SWP_RESTORE = 0x1000;
 
-enum : LONG { SV_CXSCREEN = 20, SV_CYSCREEN, SV_CXVSCROLL, SV_CYHSCROLL, SV_CYTITLEBAR, SV_CXSIZEBORDER,
-              SV_CYSIZEBORDER, SV_CYMENU, SV_CXDBLCLK, SV_CYDBLCLK };
+enum : LONG {
+    SV_CXSCREEN = 20,
+    SV_CYSCREEN,
+    SV_CXVSCROLL,
+    SV_CYHSCROLL,
+    SV_CYTITLEBAR,
+    SV_CXSIZEBORDER,
+    SV_CYSIZEBORDER,
+    SV_CYMENU,
+    SV_CXDBLCLK,
+    SV_CYDBLCLK
+};
 
 BOOL WinRegisterClass(HAB hab, const char* className, PFNWP proc, ULONG classStyle, ULONG extraBytes);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -214,12 +305,11 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // frame in its multiple-document area) and, when `clientClass` is given, its client. The client
 // gets WM_CREATE before this returns. `resourceId` names the menu, accelerator table and icon.
 HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, const char* clientClass,
-                        const char* title, ULONG clientStyle, HMODULE module, ULONG resourceId,
-                        HWND* client);
+                        const char* title, ULONG clientStyle, HMODULE module, ULONG resourceId, HWND* client);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinWindowFromID(HWND parent, ULONG id);
-HWND WinQueryWindow(HWND hwnd, LONG cmd);  // QW_PARENT, QW_OWNER
+HWND WinQueryWindow(HWND hwnd, LONG cmd); // QW_PARENT, QW_OWNER
 constexpr LONG QW_PARENT = 5;
 constexpr LONG QW_OWNER = 6;
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
@@ -245,7 +335,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // hwnd 0: to the queue itself
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2); // hwnd 0: to the queue itself
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // ---- message boxes, pointers, system values, errors --------------------------------------------
@@ -286,10 +376,25 @@ BOOL WinFreeErrorInfo(ERRINFO* info);
 
 // Colour indexes: part of the data (profile file, user profile).
 enum : LONG {
-    CLR_DEFAULT = -3, CLR_WHITE = -2, CLR_BLACK = -1, CLR_BACKGROUND = 0, CLR_BLUE = 1, CLR_RED = 2,
-    CLR_PINK = 3, CLR_GREEN = 4, CLR_CYAN = 5, CLR_YELLOW = 6, CLR_NEUTRAL = 7, CLR_DARKGRAY = 8,
-    CLR_DARKBLUE = 9, CLR_DARKRED = 10, CLR_DARKPINK = 11, CLR_DARKGREEN = 12, CLR_DARKCYAN = 13,
-    CLR_BROWN = 14, CLR_PALEGRAY = 15,
+    CLR_DEFAULT = -3,
+    CLR_WHITE = -2,
+    CLR_BLACK = -1,
+    CLR_BACKGROUND = 0,
+    CLR_BLUE = 1,
+    CLR_RED = 2,
+    CLR_PINK = 3,
+    CLR_GREEN = 4,
+    CLR_CYAN = 5,
+    CLR_YELLOW = 6,
+    CLR_NEUTRAL = 7,
+    CLR_DARKGRAY = 8,
+    CLR_DARKBLUE = 9,
+    CLR_DARKRED = 10,
+    CLR_DARKPINK = 11,
+    CLR_DARKGREEN = 12,
+    CLR_DARKCYAN = 13,
+    CLR_BROWN = 14,
+    CLR_PALEGRAY = 15,
 };
 
 constexpr LONG BM_LEAVEALONE = 5;
@@ -416,8 +521,8 @@ LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* count, LONG r
 // ---- user profile ------------------------------------------------------------------------------
 
 BOOL PrfQueryProfileData(HINI ini, const char* app, const char* key, void* buffer, ULONG* size);
-ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const char* defaultText,
-                            char* buffer, ULONG size);
+ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const char* defaultText, char* buffer,
+                            ULONG size);
 BOOL PrfWriteProfileData(HINI ini, const char* app, const char* key, const void* data, ULONG size);
 BOOL PrfWriteProfileString(HINI ini, const char* app, const char* key, const char* text);
 
@@ -489,7 +594,7 @@ constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
 constexpr ULONG FIL_STANDARD = 1;
 
 struct FILESTATUS3 {
-    ULONG cbFile;  // a file of 4 GiB or more is refused by DosQueryFileInfo
+    ULONG cbFile; // a file of 4 GiB or more is refused by DosQueryFileInfo
     ULONG cbFileAlloc;
     ULONG attrFile;
 };
@@ -497,7 +602,7 @@ struct FILESTATUS3 {
 // Opens regular files only: a directory, device or pipe is refused with ERROR_ACCESS_DENIED.
 APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG size, ULONG attribute, ULONG openFlags,
                ULONG openMode, void* extended);
-APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual);  // reads until length or end
+APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual); // reads until length or end
 APIRET DosQueryFileInfo(HFILE file, ULONG level, FILESTATUS3* info, ULONG infoSize);
 APIRET DosClose(HFILE file);
 

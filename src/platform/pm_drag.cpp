@@ -55,7 +55,7 @@ std::vector<std::string> dropped_paths(const QMimeData* mime)
     return paths;
 }
 
-}  // namespace
+} // namespace
 
 DRAGINFO* drag_info_for(const std::vector<std::string>& paths)
 {
@@ -96,13 +96,19 @@ void deliver_drop(HWND hwnd, QDropEvent* event)
     send(hwnd, DM_DROP, reinterpret_cast<MPARAM>(info), 0);
 }
 
-}  // namespace pm
+} // namespace pm
 
 using namespace pm;
 
-BOOL DrgAccessDraginfo(DRAGINFO* info) { return info ? TRUE : FALSE; }
+BOOL DrgAccessDraginfo(DRAGINFO* info)
+{
+    return info ? TRUE : FALSE;
+}
 
-ULONG DrgQueryDragitemCount(DRAGINFO* info) { return info ? info->cditem : 0; }
+ULONG DrgQueryDragitemCount(DRAGINFO* info)
+{
+    return info ? info->cditem : 0;
+}
 
 DRAGITEM* DrgQueryDragitemPtr(DRAGINFO* info, ULONG index)
 {
@@ -137,4 +143,7 @@ BOOL DrgFreeDraginfo(DRAGINFO* info)
     return TRUE;
 }
 
-DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths) { return drag_info_for(paths); }
+DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths)
+{
+    return drag_info_for(paths);
+}

@@ -39,7 +39,7 @@ struct FrameParts {
     HWND hscroll = 0;
     HWND menu = 0;
     QWidget* clientWidget = nullptr;
-    std::map<USHORT, QAction*> items;   // menu entries by id (the first entry of an id wins)
+    std::map<USHORT, QAction*> items; // menu entries by id (the first entry of an id wins)
     std::map<USHORT, USHORT> itemAttrs;
     TitleOverlay overlay{};
     bool hasOverlay = false;
@@ -181,7 +181,7 @@ public:
     QScrollBar* vscroll = nullptr;
     QScrollBar* hscroll = nullptr;
     QWidget* client = nullptr;
-    ULONG state = 0;  // 0, SWP_MINIMIZE or SWP_MAXIMIZE
+    ULONG state = 0; // 0, SWP_MINIMIZE or SWP_MAXIMIZE
     QRect restored;
     bool active = false;
 
@@ -522,8 +522,8 @@ void sync_scroll(HWND frame, QScrollBar* bar, bool vertical, int action)
     case QAbstractSlider::SliderMove: cmd = SB_SLIDERTRACK; break;
     default: return;
     }
-    send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL, MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL),
-         MPFROM2SHORT(bar->sliderPosition(), cmd));
+    send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL,
+         MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL), MPFROM2SHORT(bar->sliderPosition(), cmd));
 }
 
 void connect_scroll_bar(HWND frame, QScrollBar* bar, bool vertical)
@@ -555,7 +555,7 @@ void place_minimised(ChildFrame* f)
     f->setGeometry((slot % perRow) * w, parent->height() - h * (1 + slot / perRow), w, h);
 }
 
-}  // namespace
+} // namespace
 
 // ---- frames: creation, parts, placement ------------------------------------------------------
 
@@ -725,7 +725,8 @@ bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, UL
     if (flags & (SWP_SIZE | SWP_MOVE)) {
         // The frame's rectangle is the whole top-level window, decorations included.
         QSize decor = mf->frameGeometry().size() - mf->size();
-        QSize outer = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, decor.width() + 1), std::max<LONG>(cy, decor.height() + 1))
+        QSize outer = (flags & SWP_SIZE) ? QSize(std::max<LONG>(cx, decor.width() + 1),
+                                                 std::max<LONG>(cy, decor.height() + 1))
                                          : mf->frameGeometry().size();
         // Moved before it is sized, so the size notification sees the new position.
         if (flags & SWP_MOVE)
@@ -759,8 +760,7 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             active_child = 0;
         frames.erase(hwnd);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -776,18 +776,13 @@ MRESULT scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         bar->setRange(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
         bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
         return TRUE;
-    case SBM_SETPOS:
-        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
-        return TRUE;
-    case SBM_QUERYPOS:
-        return static_cast<MRESULT>(static_cast<USHORT>(bar->value()));
-    case SBM_QUERYRANGE:
-        return MPFROM2SHORT(bar->minimum(), bar->maximum());
+    case SBM_SETPOS: bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1))); return TRUE;
+    case SBM_QUERYPOS: return static_cast<MRESULT>(static_cast<USHORT>(bar->value()));
+    case SBM_QUERYRANGE: return MPFROM2SHORT(bar->minimum(), bar->maximum());
     case SBM_SETTHUMBSIZE:
         bar->setPageStep(std::max<int>(1, static_cast<SHORT>(SHORT1FROMMP(mp1))));
         return TRUE;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -816,14 +811,15 @@ MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             a->setEnabled(!(attrs & MIA_DISABLED));
         return TRUE;
     }
-    case MM_QUERYITEMATTR:
-        return fp->itemAttrs[id] & SHORT1FROMMP(mp2);
-    default:
-        return 0;
+    case MM_QUERYITEMATTR: return fp->itemAttrs[id] & SHORT1FROMMP(mp2);
+    default: return 0;
     }
 }
 
-MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM) { return 0; }
+MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM)
+{
+    return 0;
+}
 
 void titlebar_set_overlay(HWND titlebar, const TitleOverlay* overlay)
 {
@@ -846,7 +842,7 @@ QPixmap icon_pixmap(ULONG resourceId)
     return it == icons.end() ? QPixmap() : it->second;
 }
 
-}  // namespace pm
+} // namespace pm
 
 using namespace pm;
 

@@ -180,9 +180,8 @@ void record(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, 
 {
     if (!trace_on)
         return;
-    DrawTraceEntry e{kind, hwnd, std::string(text ? text : "", text ? static_cast<size_t>(length) : 0), colour,
-                     x, y, rect};
-    trace.push_back(std::move(e));
+    std::string bytes = text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    trace.push_back(DrawTraceEntry{kind, hwnd, std::move(bytes), colour, x, y, rect});
 }
 
 QRect flip_rect(int height, const RECTL& r)
@@ -266,7 +265,8 @@ void build_public_fonts()
         }
         add_public_face(family, nullptr, sizes);
     }
-    add_public_face(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), SYSTEM_MONOSPACED, scalable);
+    add_public_face(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), SYSTEM_MONOSPACED,
+                    scalable);
 }
 
 QPainter* painter_of(PresentationSpace& ps)
@@ -274,7 +274,7 @@ QPainter* painter_of(PresentationSpace& ps)
     return ps.painter;
 }
 
-}  // namespace
+} // namespace
 
 QColor colour(LONG index)
 {
@@ -312,7 +312,10 @@ QString from_cp437(const char* text, int length)
     return s;
 }
 
-QFont font_for(const FATTRS& attrs) { return font_info(attrs)->font; }
+QFont font_for(const FATTRS& attrs)
+{
+    return font_info(attrs)->font;
+}
 
 void release_graphics()
 {
@@ -329,7 +332,10 @@ HPS begin_paint(HWND hwnd, QPainter* painter, int height)
     return hps;
 }
 
-void end_paint(HPS hps) { spaces.erase(hps); }
+void end_paint(HPS hps)
+{
+    spaces.erase(hps);
+}
 
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay)
 {
@@ -339,15 +345,19 @@ void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay
     QString text = from_cp437(overlay.text.data(), static_cast<int>(overlay.text.size()));
     QRect r = flip_rect(area.height(), overlay.rect);
     int flags = Qt::TextSingleLine;
-    flags |= (overlay.flags & DT_RIGHT) ? Qt::AlignRight : (overlay.flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
-    flags |= (overlay.flags & DT_VCENTER) ? Qt::AlignVCenter : (overlay.flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    flags |= (overlay.flags & DT_RIGHT)    ? Qt::AlignRight
+             : (overlay.flags & DT_CENTER) ? Qt::AlignHCenter
+                                           : Qt::AlignLeft;
+    flags |= (overlay.flags & DT_VCENTER)  ? Qt::AlignVCenter
+             : (overlay.flags & DT_BOTTOM) ? Qt::AlignBottom
+                                           : Qt::AlignTop;
     QRect box = painter.fontMetrics().boundingRect(r, flags, text);
     painter.fillRect(box.adjusted(-2, 0, 2, 0).intersected(r), colour(overlay.background));
     painter.setPen(colour(overlay.foreground));
     painter.drawText(r, flags, text);
 }
 
-}  // namespace pm
+} // namespace pm
 
 using namespace pm;
 
@@ -433,7 +443,8 @@ LONG WinDrawText(HPS hps, LONG length, const char* text, RECTL* rect, LONG foreg
     qflags |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
     QString s = from_cp437(text, n);
     if (ps->backMix == BM_OVERPAINT || (flags & DT_ERASERECT))
-        p->fillRect((flags & DT_ERASERECT) ? r : p->fontMetrics().boundingRect(r, qflags, s), colour(background));
+        p->fillRect((flags & DT_ERASERECT) ? r : p->fontMetrics().boundingRect(r, qflags, s),
+                    colour(background));
     p->setPen(colour(foreground));
     p->drawText(r, qflags, s);
     return n;
@@ -549,8 +560,8 @@ LONG GpiQueryFonts(HPS, ULONG options, const char* face, LONG* count, LONG recor
             if (face && std::strncmp(face, fm.szFacename, 32) != 0)
                 continue;
             if (returned < *count && metrics && recordLength > 0) {
-                std::memcpy(reinterpret_cast<char*>(metrics) + static_cast<size_t>(returned) * recordLength, &fm,
-                            std::min<size_t>(sizeof fm, static_cast<size_t>(recordLength)));
+                std::memcpy(reinterpret_cast<char*>(metrics) + static_cast<size_t>(returned) * recordLength,
+                            &fm, std::min<size_t>(sizeof fm, static_cast<size_t>(recordLength)));
                 ++returned;
             }
             ++matching;
@@ -562,7 +573,19 @@ LONG GpiQueryFonts(HPS, ULONG options, const char* face, LONG* count, LONG recor
 
 // ---- support ----------------------------------------------------------------------------------
 
-void PmTraceDrawing(bool on) { trace_on = on; }
-const std::vector<DrawTraceEntry>& PmDrawTrace() { return trace; }
-void PmClearDrawTrace() { trace.clear(); }
-uint32_t PmColourRgb(LONG index) { return colour(index).rgb() & 0xFFFFFF; }
+void PmTraceDrawing(bool on)
+{
+    trace_on = on;
+}
+const std::vector<DrawTraceEntry>& PmDrawTrace()
+{
+    return trace;
+}
+void PmClearDrawTrace()
+{
+    trace.clear();
+}
+uint32_t PmColourRgb(LONG index)
+{
+    return colour(index).rgb() & 0xFFFFFF;
+}

@@ -87,4 +87,4 @@ void deliver_drop(HWND hwnd, class QDropEvent* event);
 // The client widget's hooks into the loop (pm_windows.cpp)
 bool painting(HWND hwnd);
 
-}  // namespace pm
+} // namespace pm

@@ -16,7 +16,7 @@ void pm_bell();
 
 namespace {
 
-constexpr ULONG file_existed = 1;  // what DosOpen reports in *action after opening a file
+constexpr ULONG file_existed = 1; // what DosOpen reports in *action after opening a file
 
 // Open files: handle -> descriptor. One thread, no locking.
 std::unordered_map<HFILE, int> open_files;
@@ -106,7 +106,7 @@ void* map_huge_block(std::size_t length)
     return block;
 }
 
-}  // namespace
+} // namespace
 
 // Read-only, whatever the flags say: the program never creates or writes a file through here.
 APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG, ULONG, ULONG, ULONG, void*)

@@ -29,9 +29,9 @@ std::string profile_path_override;
 constexpr std::size_t max_profile_bytes = 64u << 20;
 
 struct ProfileLine {
-    std::size_t begin;     // first byte
-    std::size_t text_end;  // end of the text: before the line feed and a carriage return ahead of it
-    std::size_t end;       // the line feed, or the end of the file when there is none
+    std::size_t begin;    // first byte
+    std::size_t text_end; // end of the text: before the line feed and a carriage return ahead of it
+    std::size_t end;      // the line feed, or the end of the file when there is none
 };
 
 bool is_blank(char c)
@@ -248,7 +248,7 @@ struct EntryPlace {
     bool entry_found = false;
     std::size_t entry_line = 0;
     bool group_found = false;
-    std::size_t last_group_line = 0;  // last non-blank line of the first group of that name
+    std::size_t last_group_line = 0; // last non-blank line of the first group of that name
 };
 
 // The first line with the key in any group of the application is the entry; later duplicates are
@@ -472,7 +472,7 @@ bool write_value(HINI ini, const char* app, const char* key, const std::string& 
     }
 }
 
-}  // namespace
+} // namespace
 
 void PmSetUserProfilePath(const char* path)
 {

@@ -35,11 +35,11 @@ bool PmRegisterFont(const unsigned char* data, std::size_t size);
 
 struct DrawTraceEntry {
     enum Kind { Text, Fill } kind;
-    HWND hwnd;          // the window drawn on
-    std::string text;   // Text: the bytes drawn
-    LONG colour;        // Text: foreground; Fill: the fill colour
-    LONG x, y;          // Text: the start point, window coordinates, origin lower left
-    RECTL rect;         // Fill: the rectangle
+    HWND hwnd;        // the window drawn on
+    std::string text; // Text: the bytes drawn
+    LONG colour;      // Text: foreground; Fill: the fill colour
+    LONG x, y;        // Text: the start point, window coordinates, origin lower left
+    RECTL rect;       // Fill: the rectangle
 };
 void PmTraceDrawing(bool on);
 const std::vector<DrawTraceEntry>& PmDrawTrace();

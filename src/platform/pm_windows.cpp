@@ -36,7 +36,7 @@ struct WindowClass {
 
 std::unordered_map<HWND, Window> windows;
 std::map<std::string, WindowClass> classes;
-HWND next_handle = 0x100;  // handles below are the fixed ones (HWND_DESKTOP, HWND_TOP, ...)
+HWND next_handle = 0x100; // handles below are the fixed ones (HWND_DESKTOP, HWND_TOP, ...)
 
 std::deque<QMSG> posted;
 int modal_depth = 0;
@@ -52,7 +52,7 @@ int fake_argc = 1;
 char fake_arg0[] = "zorva";
 char* fake_argv[] = {fake_arg0, nullptr};
 
-}  // namespace
+} // namespace
 
 // Posted messages wake the loop through this object; inside a modal loop it delivers them itself,
 // so a message box does not stall the queue.
@@ -89,7 +89,7 @@ void wake_loop()
     if (waker)
         QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
 }
-}  // namespace
+} // namespace
 
 Window* find_window(HWND hwnd)
 {
@@ -122,7 +122,10 @@ HWND add_window(Kind kind, QWidget* widget, HWND parent, ULONG id, PFNWP proc, c
     return hwnd;
 }
 
-void remove_window(HWND hwnd) { windows.erase(hwnd); }
+void remove_window(HWND hwnd)
+{
+    windows.erase(hwnd);
+}
 
 PFNWP class_procedure(const char* className, ULONG* style)
 {
@@ -167,18 +170,42 @@ HWND painting_hwnd = 0;
 USHORT virtual_key(int key)
 {
     static const std::map<int, USHORT> keys = {
-        {Qt::Key_Backspace, VK_BACKSPACE}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_BACKTAB},
-        {Qt::Key_Return, VK_NEWLINE},      {Qt::Key_Enter, VK_ENTER},   {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CTRL},        {Qt::Key_Alt, VK_ALT},       {Qt::Key_Pause, VK_PAUSE},
-        {Qt::Key_CapsLock, VK_CAPSLOCK},   {Qt::Key_Escape, VK_ESC},    {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PAGEUP},       {Qt::Key_PageDown, VK_PAGEDOWN}, {Qt::Key_End, VK_END},
-        {Qt::Key_Home, VK_HOME},           {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},         {Qt::Key_Down, VK_DOWN},     {Qt::Key_Print, VK_PRINTSCRN},
-        {Qt::Key_Insert, VK_INSERT},       {Qt::Key_Delete, VK_DELETE}, {Qt::Key_ScrollLock, VK_SCRLLOCK},
-        {Qt::Key_NumLock, VK_NUMLOCK},     {Qt::Key_F1, VK_F1},         {Qt::Key_F2, VK_F2},
-        {Qt::Key_F3, VK_F3},               {Qt::Key_F4, VK_F4},         {Qt::Key_F5, VK_F5},
-        {Qt::Key_F6, VK_F6},               {Qt::Key_F7, VK_F7},         {Qt::Key_F8, VK_F8},
-        {Qt::Key_F9, VK_F9},               {Qt::Key_F10, VK_F10},       {Qt::Key_F11, VK_F11},
+        {Qt::Key_Backspace, VK_BACKSPACE},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_BACKTAB},
+        {Qt::Key_Return, VK_NEWLINE},
+        {Qt::Key_Enter, VK_ENTER},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CTRL},
+        {Qt::Key_Alt, VK_ALT},
+        {Qt::Key_Pause, VK_PAUSE},
+        {Qt::Key_CapsLock, VK_CAPSLOCK},
+        {Qt::Key_Escape, VK_ESC},
+        {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PAGEUP},
+        {Qt::Key_PageDown, VK_PAGEDOWN},
+        {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Print, VK_PRINTSCRN},
+        {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_ScrollLock, VK_SCRLLOCK},
+        {Qt::Key_NumLock, VK_NUMLOCK},
+        {Qt::Key_F1, VK_F1},
+        {Qt::Key_F2, VK_F2},
+        {Qt::Key_F3, VK_F3},
+        {Qt::Key_F4, VK_F4},
+        {Qt::Key_F5, VK_F5},
+        {Qt::Key_F6, VK_F6},
+        {Qt::Key_F7, VK_F7},
+        {Qt::Key_F8, VK_F8},
+        {Qt::Key_F9, VK_F9},
+        {Qt::Key_F10, VK_F10},
+        {Qt::Key_F11, VK_F11},
         {Qt::Key_F12, VK_F12},
     };
     auto it = keys.find(key);
@@ -220,8 +247,14 @@ protected:
         send(self(), WM_SIZE, MPFROM2SHORT(old.width(), old.height()),
              MPFROM2SHORT(e->size().width(), e->size().height()));
     }
-    void mousePressEvent(QMouseEvent* e) override { mouse(e, e->button() == Qt::RightButton ? WM_BUTTON2DOWN : WM_BUTTON1DOWN); }
-    void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, e->button() == Qt::RightButton ? WM_BUTTON2UP : WM_BUTTON1UP); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        mouse(e, e->button() == Qt::RightButton ? WM_BUTTON2DOWN : WM_BUTTON1DOWN);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        mouse(e, e->button() == Qt::RightButton ? WM_BUTTON2UP : WM_BUTTON1UP);
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton)
@@ -289,13 +322,19 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
-bool painting(HWND hwnd) { return paint_nesting > 0 && painting_hwnd == hwnd; }
+bool painting(HWND hwnd)
+{
+    return paint_nesting > 0 && painting_hwnd == hwnd;
+}
 
-QWidget* create_client_widget(QWidget* host) { return new ClientWidget(host); }
+QWidget* create_client_widget(QWidget* host)
+{
+    return new ClientWidget(host);
+}
 
-}  // namespace pm
+} // namespace pm
 
 using namespace pm;
 
@@ -351,7 +390,10 @@ HWND WinCreateStdWindow(HWND parent, ULONG, ULONG* frameFlags, const char* clien
     return frame;
 }
 
-BOOL WinIsWindow(HAB, HWND hwnd) { return find_window(hwnd) ? TRUE : FALSE; }
+BOOL WinIsWindow(HAB, HWND hwnd)
+{
+    return find_window(hwnd) ? TRUE : FALSE;
+}
 
 HWND WinWindowFromID(HWND parent, ULONG id)
 {
@@ -475,9 +517,15 @@ BOOL WinSetFocus(HWND, HWND hwnd)
     return TRUE;
 }
 
-HWND WinQueryFocus(HWND) { return widget_handle(QApplication::focusWidget()); }
+HWND WinQueryFocus(HWND)
+{
+    return widget_handle(QApplication::focusWidget());
+}
 
-HWND WinQueryActiveWindow(HWND) { return widget_handle(QApplication::activeWindow()); }
+HWND WinQueryActiveWindow(HWND)
+{
+    return widget_handle(QApplication::activeWindow());
+}
 
 BOOL WinSetWindowText(HWND hwnd, const char* text)
 {
@@ -487,7 +535,8 @@ BOOL WinSetWindowText(HWND hwnd, const char* text)
     w->text = text ? text : "";
     if (w->kind == Kind::MainFrame && w->widget)
         w->widget->setWindowTitle(from_cp437(w->text.data(), static_cast<int>(w->text.size())));
-    HWND title = (w->kind == Kind::ChildFrame || w->kind == Kind::MainFrame) ? frame_control(hwnd, FID_TITLEBAR) : 0;
+    HWND title =
+        (w->kind == Kind::ChildFrame || w->kind == Kind::MainFrame) ? frame_control(hwnd, FID_TITLEBAR) : 0;
     if (Window* t = find_window(title)) {
         t->text = w->text;
         titlebar_set_overlay(title, nullptr);
@@ -560,13 +609,9 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const REC
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
 {
     switch (msg) {
-    case WM_CLOSE:
-        WinPostMsg(hwnd, WM_QUIT, 0, 0);
-        return 0;
-    case WM_ERASEBACKGROUND:
-        return FALSE;
-    default:
-        return 0;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+    case WM_ERASEBACKGROUND: return FALSE;
+    default: return 0;
     }
 }
 
@@ -629,7 +674,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return TRUE;
 }
 
-MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return send(hwnd, msg, mp1, mp2); }
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return send(hwnd, msg, mp1, mp2);
+}
 
 BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG)
 {
@@ -661,7 +709,9 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
         // A nested loop inside a paint would paint other windows over a busy backing store: the box
         // opens as soon as this paint is over.
         std::string t = text ? text : "", c = title ? title : "";
-        QTimer::singleShot(0, [owner, t, c, id, style] { WinMessageBox(HWND_DESKTOP, owner, t.c_str(), c.c_str(), id, style); });
+        QTimer::singleShot(0, [owner, t, c, id, style] {
+            WinMessageBox(HWND_DESKTOP, owner, t.c_str(), c.c_str(), id, style);
+        });
         return MBID_OK;
     }
     QWidget* parent = nullptr;
@@ -671,8 +721,8 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
     box.setWindowTitle(from_cp437(title ? title : "", title ? static_cast<int>(std::strlen(title)) : 0));
     box.setText(from_cp437(text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0));
     ULONG icon = style & 0x00F0;
-    box.setIcon(icon == MB_ERROR ? QMessageBox::Critical
-                : icon == MB_WARNING ? QMessageBox::Warning
+    box.setIcon(icon == MB_ERROR         ? QMessageBox::Critical
+                : icon == MB_WARNING     ? QMessageBox::Warning
                 : icon == MB_INFORMATION ? QMessageBox::Information
                                          : QMessageBox::NoIcon);
     ULONG buttons = style & 0x000F;
@@ -698,7 +748,10 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
     }
 }
 
-HPOINTER WinQuerySysPointer(HWND, LONG id, BOOL) { return static_cast<HPOINTER>(id); }
+HPOINTER WinQuerySysPointer(HWND, LONG id, BOOL)
+{
+    return static_cast<HPOINTER>(id);
+}
 
 BOOL WinSetPointer(HWND, HPOINTER pointer)
 {
@@ -727,7 +780,10 @@ LONG WinQuerySysValue(HWND, LONG index)
     }
 }
 
-void pm_bell() { QApplication::beep(); }
+void pm_bell()
+{
+    QApplication::beep();
+}
 
 BOOL WinAlarm(HWND, ULONG)
 {
@@ -752,7 +808,10 @@ BOOL WinFreeErrorInfo(ERRINFO* info)
 
 // ---- support ----------------------------------------------------------------------------------
 
-void PmInterceptMessageBoxes(MessageBoxHook hook) { message_box_hook = hook; }
+void PmInterceptMessageBoxes(MessageBoxHook hook)
+{
+    message_box_hook = hook;
+}
 
 void PmProcessEvents()
 {

@@ -208,8 +208,8 @@ void read_keyword_section(FILE* file)
 }
 
 struct ValueKeyword {
-    const char* word;  // as it must stand in column 1, case included
-    int32_t column;    // 1-based column where the value starts, two after the word
+    const char* word; // as it must stand in column 1, case included
+    int32_t column;   // 1-based column where the value starts, two after the word
     void (*apply)(const ProfileLine& line, int32_t offset);
 };
 
@@ -245,7 +245,7 @@ void apply_line(const ProfileLine& line, FILE* file)
     }
 }
 
-}  // namespace
+} // namespace
 
 void parse_profile_file(const char* name)
 {

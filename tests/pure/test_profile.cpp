@@ -101,7 +101,7 @@ struct ExpectedRow {
     int32_t language;
     int32_t length;
     int32_t colour;
-    std::string text;  // the 12 stored bytes, zero-filled
+    std::string text; // the 12 stored bytes, zero-filled
 };
 
 void expect_row(int row, const ExpectedRow& expected)
@@ -195,15 +195,15 @@ TEST_F(ProfileFile, ExampleFileFillsEveryTable)
 TEST_F(ProfileFile, SectionRowsAreSplitAtTheirCommas)
 {
     parse("Language_colour\n"
-          "c,while ,cyan,\n"                // lower case: no such type, no such colour
-          "XYZ,foo,GREEN,\n"                // unknown type: language 0
-          "C,x,RED\n"                       // no third comma
-          "C,x,,RED,\n"                     // the colour's first character is never its comma
-          "C,averyveryverylongword,RED,\n"  // cut to the 12 bytes of text
-          "FOR,y,WHITE,\n"                  // the last colour name
+          "c,while ,cyan,\n"               // lower case: no such type, no such colour
+          "XYZ,foo,GREEN,\n"               // unknown type: language 0
+          "C,x,RED\n"                      // no third comma
+          "C,x,,RED,\n"                    // the colour's first character is never its comma
+          "C,averyveryverylongword,RED,\n" // cut to the 12 bytes of text
+          "FOR,y,WHITE,\n"                 // the last colour name
           "PAS,z,DEFAULT,\n"
-          "SRX,,BLUE,\n"  // empty keyword
-          "\n"            // cannot be split: skipped
+          "SRX,,BLUE,\n" // empty keyword
+          "\n"           // cannot be split: skipped
           "C only one comma,\n"
           "nocomma\n"
           "* remark, with, commas,\n"
@@ -219,7 +219,7 @@ TEST_F(ProfileFile, SectionRowsAreSplitAtTheirCommas)
         {LANG_FOR, 1, CLR_WHITE, "y,WHITE,\n"},
         {LANG_PAS, 1, CLR_DEFAULT, "z,DEFAULT,\n"},
         {LANG_SRX, 0, CLR_BLUE, ",BLUE,\n"},
-        {LANG_KVT, 1, -1, "a,b,c,DARKRE"},  // the colour is the b
+        {LANG_KVT, 1, -1, "a,b,c,DARKRE"}, // the colour is the b
     };
     const int count = sizeof rows / sizeof rows[0];
     for (int i = 0; i < count; i++) {
@@ -314,7 +314,7 @@ TEST_F(ProfileFile, FileTypesChooseLanguagesByPosition)
 TEST_F(ProfileFile, ShortValuesTakeTheQuoteAndLineEndAndAreZeroFilled)
 {
     parse("Comment_start=\"* ;\"\r\n"
-          "Comment_end=");  // the file ends before the value
+          "Comment_end="); // the file ends before the value
     EXPECT_FIELD(comment_starts, "* ;\"\r\n"s);
     EXPECT_FIELD(comment_ends, ""s);
 }
@@ -323,12 +323,12 @@ TEST_F(ProfileFile, TransferProgrammeEndsAtAQuoteAndAlwaysInsideItsField)
 {
     const struct {
         const char* line;
-        std::string expected;  // all 8 bytes
+        std::string expected; // all 8 bytes
     } cases[] = {
-        {"Transfer_pgm=\"XFER\"\n", "XFER\0\n\0\0"s},  // the name ends at the quote
+        {"Transfer_pgm=\"XFER\"\n", "XFER\0\n\0\0"s}, // the name ends at the quote
         {"Transfer_pgm=\"SEVENCH\"\n", "SEVENCH\0"s},
-        {"Transfer_pgm=\"EIGHTCHR\"\n", "EIGHTCH\0"s},  // cut to 7
-        {"Transfer_pgm= XFER\n", "XFER\n\0\0\0"s},      // without quotes the line end stays
+        {"Transfer_pgm=\"EIGHTCHR\"\n", "EIGHTCH\0"s}, // cut to 7
+        {"Transfer_pgm= XFER\n", "XFER\n\0\0\0"s},     // without quotes the line end stays
         {"Transfer_pgm=\"A\"B\"\n", "A\0B\0\n\0\0\0"s},
         {"Transfer_pgm=", "\0\0\0\0\0\0\0\0"s},
     };
@@ -347,10 +347,10 @@ TEST_F(ProfileFile, WindowNumbersAreReadByPosition)
         LONG x, y, w, h;
     } cases[] = {
         {"Window= 10,20,700,500\n", 10, 20, 700, 500},
-        {"Window=10,20,700,500\n", 0, 20, 700, 500},  // x is read from the column after the 1
+        {"Window=10,20,700,500\n", 0, 20, 700, 500}, // x is read from the column after the 1
         {"Window= -5,+7,  700 , 500\n", -5, 7, 700, 500},
         {"Window= \t3,\r4,5,6\n", 3, 4, 5, 6},
-        {"Window= 1 2 3 4\n", 1, 2, 2, 2},  // no commas: each number from where the last began
+        {"Window= 1 2 3 4\n", 1, 2, 2, 2}, // no commas: each number from where the last began
         {"Window= 1,,5,6\n", 1, 0, 5, 6},
         {"Window= 99999999999,1,2,3\n", INT32_MAX, 1, 2, 3},
         {"Window= -99999999999,1,2,3\n", INT32_MIN, 1, 2, 3},
@@ -413,7 +413,7 @@ TEST_F(ProfileFile, NulBytesInALineAreOrdinaryBytes)
     EXPECT_EQ(1, settings.main_x);
     EXPECT_EQ(2, settings.main_y);
     EXPECT_EQ(4, settings.main_h);
-    expect_row(0, {2, 3, CLR_RED, "i\0f,RED,\n"s});  // "C" is now the second type
+    expect_row(0, {2, 3, CLR_RED, "i\0f,RED,\n"s}); // "C" is now the second type
 }
 
 TEST_F(ProfileFile, FileWithoutLineEnds)
@@ -459,4 +459,4 @@ TEST_F(ProfileFile, SecondFileOverridesWhatBothSet)
     EXPECT_EQ(0, settings.bad_parameter);
 }
 
-}  // namespace
+} // namespace
