@@ -57,6 +57,14 @@ void PmInterceptMessageBoxes(MessageBoxHook hook);
 // DrgFreeDraginfo.
 DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths);
 
+// ---- input, as the window system delivers it -------------------------------------------------------
+
+// Delivers a real mouse event to the window: button 1 or 2, at (x, y) in window coordinates with the
+// origin at the lower left. `kind` is 0 press, 1 release, 2 double click.
+void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
+// Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
+void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);
+
 // ---- running ---------------------------------------------------------------------------------
 
 // Where the user profile lives; by default $XDG_CONFIG_HOME/zorva/user-profile.ini.

@@ -212,6 +212,19 @@ USHORT virtual_key(int key)
     return it == keys.end() ? 0 : it->second;
 }
 
+int qt_key_of(USHORT vk)
+{
+    static const std::map<USHORT, int> keys = [] {
+        std::map<USHORT, int> reverse;
+        for (int key = Qt::Key_Escape; key <= Qt::Key_F12 + 0; ++key)
+            if (USHORT v = virtual_key(key); v && !reverse.count(v))
+                reverse[v] = key;
+        return reverse;
+    }();
+    auto it = keys.find(vk);
+    return it == keys.end() ? 0 : it->second;
+}
+
 class ClientWidget : public QWidget {
 public:
     explicit ClientWidget(QWidget* parent) : QWidget(parent)
@@ -820,6 +833,39 @@ void PmProcessEvents()
         Waker::dispatch_posted_except_quit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)
+{
+    Window* w = find_window(hwnd);
+    if (!w || !w->widget)
+        return;
+    QWidget* widget = w->widget;
+    QPointF at(x, widget->height() - 1 - y);
+    Qt::MouseButton which = button == 2 ? Qt::RightButton : Qt::LeftButton;
+    QEvent::Type type = kind == 0   ? QEvent::MouseButtonPress
+                        : kind == 1 ? QEvent::MouseButtonRelease
+                                    : QEvent::MouseButtonDblClick;
+    Qt::MouseButtons held = kind == 1 ? Qt::NoButton : Qt::MouseButtons(which);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), which, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release)
+{
+    Window* w = find_window(hwnd);
+    if (!w || !w->widget)
+        return;
+    int key = qt_key_of(virtualKey);
+    Qt::KeyboardModifiers mods;
+    if (modifiers & KC_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (modifiers & KC_CTRL)
+        mods |= Qt::ControlModifier;
+    if (modifiers & KC_ALT)
+        mods |= Qt::AltModifier;
+    QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w->widget, &event);
 }
 
 bool PmGrabWindow(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height)
