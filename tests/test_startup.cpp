@@ -240,3 +240,30 @@ TEST_F(StartUp, StartFileOpensAtTheFirstPaintAndUnopenableOneIsReported)
 }
 
 } // namespace
+
+namespace {
+
+// A window that cannot be made is reported on standard output with the system's text, and the
+// message loop ends at its next turn.
+TEST_F(StartUp, FatalErrorPrintsTheSystemTextAndEndsTheLoop)
+{
+    ULONG flags = FCF_TITLEBAR;
+    HWND client = 0;
+    EXPECT_EQ(WinCreateStdWindow(main_client, 0, &flags, "NoSuchClass", "", 0, 0, 0, &client), 0u);
+    testing::internal::CaptureStdout();
+    report_fatal_error(0, 0);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Error = ", 0), 0u) << printed;
+    EXPECT_GT(printed.size(), std::string("Error = ").size());
+    EXPECT_EQ(printed.back() == '\n', false) << "no line end is added";
+    EXPECT_TRUE(recorded_boxes().empty()) << "no owner: no message box";
+    QMSG qmsg{};
+    int dispatched = 0;
+    while (WinGetMsg(anchor_block, &qmsg, 0, 0, 0) && dispatched < 100) {
+        WinDispatchMsg(anchor_block, &qmsg);
+        ++dispatched;
+    }
+    EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT));
+}
+
+} // namespace
