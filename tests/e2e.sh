@@ -37,4 +37,23 @@ kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program"; 
 wait "$pid"
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
-echo "e2e: main window, document, closing by the system menu and F3 all behaved"
+
+# Start-up errors: a bad profile file and a start file that cannot be opened give two boxes at the
+# first paint, one after the other.
+"$zorva" NOFILE.C /p missing.prf &
+pid=$!
+xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window the second time"
+boxes() { xdotool search --onlyvisible --name '^Error Msg$' 2>/dev/null | wc -l; }
+for _ in $(seq 30); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
+[ "$(boxes)" -eq 1 ] || fail "expected one error box, saw $(boxes)"
+xdotool key Escape
+sleep 0.5
+[ "$(boxes)" -eq 1 ] || fail "expected the second error box, saw $(boxes)"
+xdotool key Escape
+sleep 0.5
+[ "$(boxes)" -eq 0 ] || fail "error boxes left: $(boxes)"
+xdotool mousemove 300 600 click 1 key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
+wait "$pid" || fail "exit code $? the second time"
+echo "e2e: main window, document, closing by the system menu, F3 and the start-up error boxes all behaved"

@@ -714,17 +714,39 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)
 
 // ---- message boxes, pointers, system values, errors ------------------------------------------
 
+namespace {
+
+struct DeferredBox {
+    HWND owner;
+    std::string text;
+    std::string title;
+    ULONG id;
+    ULONG style;
+};
+std::deque<DeferredBox> deferred_boxes;
+
+// One after the other, in the order asked for; the queue empties only when the last is dismissed.
+void show_deferred_boxes()
+{
+    while (!deferred_boxes.empty()) {
+        DeferredBox box = deferred_boxes.front();
+        WinMessageBox(HWND_DESKTOP, box.owner, box.text.c_str(), box.title.c_str(), box.id, box.style);
+        deferred_boxes.pop_front();
+    }
+}
+
+} // namespace
+
 ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG id, ULONG style)
 {
     if (message_box_hook)
         return message_box_hook(owner, text ? text : "", title ? title : "", id, style);
     if (paint_nesting > 0) {
         // A nested loop inside a paint would paint other windows over a busy backing store: the box
-        // opens as soon as this paint is over.
-        std::string t = text ? text : "", c = title ? title : "";
-        QTimer::singleShot(0, [owner, t, c, id, style] {
-            WinMessageBox(HWND_DESKTOP, owner, t.c_str(), c.c_str(), id, style);
-        });
+        // opens as soon as this paint is over, after any box asked for before it.
+        deferred_boxes.push_back(DeferredBox{owner, text ? text : "", title ? title : "", id, style});
+        if (deferred_boxes.size() == 1)
+            QTimer::singleShot(0, show_deferred_boxes);
         return MBID_OK;
     }
     QWidget* parent = nullptr;
