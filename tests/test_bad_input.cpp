@@ -57,13 +57,7 @@ TEST_F(BadInput, ClosingTheMainWindowClosesEveryDocumentAndQuits)
     WinSendMsg(main_client, WM_CLOSE, 0, 0);
     for (const DocumentSlot& slot : document_table)
         EXPECT_EQ(slot.client, 0u);
-    QMSG qmsg{};
-    int dispatched = 0;
-    while (WinGetMsg(anchor_block, &qmsg, 0, 0, 0) && dispatched < 100) {
-        WinDispatchMsg(anchor_block, &qmsg);
-        ++dispatched;
-    }
-    EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT));
+    EXPECT_TRUE(loop_ends_at_quit());
 }
 
 } // namespace

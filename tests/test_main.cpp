@@ -35,6 +35,17 @@ void pump()
     PmProcessEvents();
 }
 
+bool loop_ends_at_quit()
+{
+    QMSG qmsg{};
+    for (int dispatched = 0; dispatched < 100; ++dispatched) {
+        if (!WinGetMsg(anchor_block, &qmsg, 0, 0, 0))
+            return qmsg.msg == WM_QUIT;
+        WinDispatchMsg(anchor_block, &qmsg);
+    }
+    return false;
+}
+
 std::string test_dir()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

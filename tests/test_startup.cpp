@@ -257,13 +257,7 @@ TEST_F(StartUp, FatalErrorPrintsTheSystemTextAndEndsTheLoop)
     EXPECT_GT(printed.size(), std::string("Error = ").size());
     EXPECT_EQ(printed.back() == '\n', false) << "no line end is added";
     EXPECT_TRUE(recorded_boxes().empty()) << "no owner: no message box";
-    QMSG qmsg{};
-    int dispatched = 0;
-    while (WinGetMsg(anchor_block, &qmsg, 0, 0, 0) && dispatched < 100) {
-        WinDispatchMsg(anchor_block, &qmsg);
-        ++dispatched;
-    }
-    EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT));
+    EXPECT_TRUE(loop_ends_at_quit());
 }
 
 } // namespace

@@ -32,6 +32,10 @@ std::string write_file(const std::string& name, const std::string& bytes);
 // Lets pending paints and posted messages through.
 void pump();
 
+// Runs the message loop as the program does; true when it ended at the quit message within a hundred
+// messages.
+bool loop_ends_at_quit();
+
 // The fixture most window tests want.
 class WindowTest : public ::testing::Test {
 protected:
