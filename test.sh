@@ -13,7 +13,7 @@ ninja -C "$top/build"
 ctest --test-dir "$top/build" --output-on-failure
 
 echo "== end to end, on a virtual X server"
-"$top/tests/e2e.sh" "$top/build/zorva"
+timeout 300 "$top/tests/e2e.sh" "$top/build/zorva"
 
 echo "== sanitizer build (address, undefined)"
 cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON -DZORVA_BENCH=OFF >/dev/null

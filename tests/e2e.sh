@@ -22,7 +22,7 @@ pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tai
 cd "$top/samples"
 "$zorva" PARSER.C &
 pid=$!
-xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window"
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window"
 sleep 1
 # Default place: (0, 60) from the bottom of an 800-pel screen, 635 x 420; the document's title bar
 # is the first thing under the menu bar, dark blue while the document is active.
@@ -42,7 +42,7 @@ rc=$?
 # first paint, one after the other.
 "$zorva" NOFILE.C /p missing.prf &
 pid=$!
-xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window the second time"
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window the second time"
 boxes() { xdotool search --onlyvisible --name '^Error Msg$' 2>/dev/null | wc -l; }
 for _ in $(seq 30); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
 [ "$(boxes)" -eq 1 ] || fail "expected one error box, saw $(boxes)"
