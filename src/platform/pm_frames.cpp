@@ -701,10 +701,8 @@ static bool child_frame_set_pos(ChildFrame* f, HWND frame, LONG x, LONG y, LONG 
         f->show();
     if (flags & SWP_HIDE)
         f->hide();
-    if (flags & SWP_ZORDER) {
-        if (f->parentWidget() && (flags & SWP_ZORDER))
-            f->raise();
-    }
+    if (flags & SWP_ZORDER)
+        f->raise();
     if (flags & SWP_ACTIVATE)
         activate_child_frame(frame);
     return true;

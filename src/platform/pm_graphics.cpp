@@ -269,11 +269,6 @@ void build_public_fonts()
                     scalable);
 }
 
-QPainter* painter_of(PresentationSpace& ps)
-{
-    return ps.painter;
-}
-
 } // namespace
 
 QColor colour(LONG index)
@@ -413,7 +408,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colourIndex)
     if (!ps || !rect)
         return FALSE;
     record(DrawTraceEntry::Fill, ps->hwnd, nullptr, 0, colourIndex, 0, 0, *rect);
-    if (QPainter* p = painter_of(*ps))
+    if (QPainter* p = ps->painter)
         p->fillRect(flip_rect(ps->height, *rect), colour(colourIndex));
     return TRUE;
 }
@@ -431,7 +426,7 @@ LONG WinDrawText(HPS hps, LONG length, const char* text, RECTL* rect, LONG foreg
         titlebar_set_overlay(ps->hwnd, &overlay);
         return n;
     }
-    QPainter* p = painter_of(*ps);
+    QPainter* p = ps->painter;
     if (!p)
         return 0;
     TitleOverlay overlay{std::string(text, static_cast<size_t>(n)), *rect, foreground, background, flags};
@@ -514,7 +509,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text
     if (!ps || !point || !text || length <= 0)
         return GPI_ERROR;
     record(DrawTraceEntry::Text, ps->hwnd, text, length, ps->colour, point->x, point->y, RECTL{});
-    QPainter* p = painter_of(*ps);
+    QPainter* p = ps->painter;
     if (!p)
         return GPI_OK;
     QPointF at(point->x, ps->height - point->y);
