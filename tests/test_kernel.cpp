@@ -133,6 +133,34 @@ TEST_F(KernelFiles, FileReadsWholeIntoABlockOfItsSize)
     EXPECT_EQ(DosQueryFileInfo(0, FIL_STANDARD, &status, sizeof status), ERROR_INVALID_HANDLE);
 }
 
+// A large read is shared among helper threads; the bytes land where one read would put them, from the
+// file's current position, and the position moves past them. Asking for more than there is gives what
+// there is, not the size of some piece.
+TEST_F(KernelFiles, LargeReadFromTheCurrentPositionFillsTheBlockInOrder)
+{
+    std::string content((40u << 20) + 12345, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string name = make_file("large.bin", content);
+    HFILE file = 0;
+    ASSERT_EQ(open_file(name, &file), NO_ERROR);
+    char head[10];
+    ULONG actual = 0;
+    ASSERT_EQ(DosRead(file, head, sizeof head, &actual), NO_ERROR);
+    ASSERT_EQ(actual, sizeof head);
+    std::size_t rest = content.size() - sizeof head;
+    void* block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, static_cast<ULONG>(rest + 4096), PAG_COMMIT | PAG_READ | PAG_WRITE),
+              NO_ERROR);
+    EXPECT_EQ(DosRead(file, block, static_cast<ULONG>(rest + 4096), &actual), NO_ERROR);
+    EXPECT_EQ(actual, rest);
+    EXPECT_EQ(std::memcmp(block, content.data() + sizeof head, rest), 0);
+    EXPECT_EQ(DosRead(file, head, sizeof head, &actual), NO_ERROR);
+    EXPECT_EQ(actual, 0u) << "the position is at the end";
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+}
+
 TEST_F(KernelFiles, SizeMustFitThirtyTwoBits)
 {
     struct Case {

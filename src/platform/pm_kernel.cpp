@@ -9,7 +9,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 // The desktop's bell; the window part of the layer provides it.
 void pm_bell();
@@ -106,6 +109,84 @@ void* map_huge_block(std::size_t length)
     return block;
 }
 
+// ---- reading ------------------------------------------------------------------------------------
+
+constexpr ULONG READ_FAILED = 0xFFFFFFFFu;
+// A read this large is shared out among the cores: filling fresh memory costs more in page faults than
+// the copy itself, and the faults of different pages are taken in parallel.
+constexpr ULONG parallel_read_bytes = 32u << 20;
+constexpr std::size_t read_piece_alignment = 2u << 20;
+
+APIRET read_sequentially(int fd, char* out, ULONG length, ULONG* actual)
+{
+    ULONG done = 0;
+    while (done < length) {
+        ssize_t n = read(fd, out + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *actual = done;
+            return ERROR_READ_FAULT;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<ULONG>(n);
+    }
+    *actual = done;
+    return NO_ERROR;
+}
+
+// Reads [offset, offset + length) of the file into out; gives the bytes read (fewer at the end of the
+// file) or READ_FAILED.
+ULONG read_piece(int fd, char* out, ULONG length, off_t offset)
+{
+    ULONG done = 0;
+    while (done < length) {
+        ssize_t n = pread(fd, out + done, length - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return READ_FAILED;
+        if (n == 0)
+            break;
+        done += static_cast<ULONG>(n);
+    }
+    return done;
+}
+
+// The whole read in one piece per core. The bytes read count only as far as they are contiguous from
+// the start: a file that shrank meanwhile gives what its first pieces held.
+ULONG read_in_parallel(int fd, char* out, ULONG length, off_t offset)
+{
+    unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::size_t piece = (length / cores + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
+    std::vector<ULONG> got(cores, 0);
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < cores && i * piece < length; ++i) {
+        std::size_t start = i * piece;
+        ULONG size = static_cast<ULONG>(std::min<std::size_t>(piece, length - start));
+        try {
+            helpers.emplace_back([&got, i, fd, out, start, size, offset] {
+                got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
+            });
+        } catch (...) {
+            got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
+        }
+    }
+    got[0] = read_piece(fd, out, static_cast<ULONG>(std::min<std::size_t>(piece, length)), offset);
+    for (std::thread& t : helpers)
+        t.join();
+    ULONG total = 0;
+    for (unsigned i = 0; i < cores && static_cast<std::size_t>(i) * piece < length; ++i) {
+        if (got[i] == READ_FAILED)
+            return READ_FAILED;
+        total += got[i];
+        if (got[i] < std::min<std::size_t>(piece, length - i * piece))
+            break;
+    }
+    return total;
+}
+
 } // namespace
 
 // Read-only, whatever the flags say: the program never creates or writes a file through here.
@@ -139,21 +220,15 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
         return ERROR_INVALID_HANDLE;
     if (actual == nullptr || (buffer == nullptr && length > 0))
         return ERROR_INVALID_PARAMETER;
-    char* out = static_cast<char*>(buffer);
-    ULONG done = 0;
-    while (done < length) {
-        ssize_t n = read(fd, out + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *actual = done;
-            return ERROR_READ_FAULT;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<ULONG>(n);
+    off_t offset = lseek(fd, 0, SEEK_CUR);
+    if (offset < 0 || length < parallel_read_bytes)
+        return read_sequentially(fd, static_cast<char*>(buffer), length, actual);
+    *actual = read_in_parallel(fd, static_cast<char*>(buffer), length, offset);
+    if (*actual == READ_FAILED) {
+        *actual = 0;
+        return ERROR_READ_FAULT;
     }
-    *actual = done;
+    lseek(fd, offset + static_cast<off_t>(*actual), SEEK_SET);
     return NO_ERROR;
 }
 
