@@ -37,7 +37,7 @@ DRAGITEM item_for(const std::string& path)
     std::string source = slash == std::string::npos ? path : path.substr(slash + 1);
     DRAGITEM item{};
     item.hstrType = add_string("Plain Text");
-    item.hstrRMF = add_string("<DRM_OS2FILE,DRF_TEXT>");
+    item.hstrRMF = add_string("<DRM_FILE,DRF_TEXT>");
     item.hstrContainerName = add_string(container);
     item.hstrSourceName = add_string(source);
     item.fsSupportedOps = DO_COPY;
