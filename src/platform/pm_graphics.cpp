@@ -157,21 +157,26 @@ QString from_cp437_table()
     return s;
 }
 
+// Glyph and position buffers kept between calls: a paint draws thousands of short strings.
+std::vector<quint32> glyph_buffer;
+std::vector<QPointF> position_buffer;
+
 void draw_glyphs(QPainter& painter, const FontInfo& info, QPointF at, const char* text, LONG length)
 {
-    QVector<quint32> glyphs(length);
-    QVector<QPointF> positions(length);
+    if (glyph_buffer.size() < static_cast<size_t>(length)) {
+        glyph_buffer.resize(static_cast<size_t>(length));
+        position_buffer.resize(static_cast<size_t>(length));
+    }
     double x = 0;
     for (LONG i = 0; i < length; ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
-        glyphs[i] = info.glyph[byte];
-        positions[i] = QPointF(x, 0);
+        glyph_buffer[static_cast<size_t>(i)] = info.glyph[byte];
+        position_buffer[static_cast<size_t>(i)] = QPointF(x, 0);
         x += info.advance[byte];
     }
     QGlyphRun run;
     run.setRawFont(info.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
+    run.setRawData(glyph_buffer.data(), position_buffer.data(), length);
     painter.drawGlyphRun(at, run);
 }
 
