@@ -98,36 +98,18 @@ std::size_t read_and_count(const char* path, bool layerBlock)
     return lines;
 }
 
-// The index chain as the opener builds it; returns the number of records.
-int32_t index_records(char* text, uint32_t size, LineIndexBlock** lines)
+// The opener's index chain over text the caller owns, released again; gives the number of records.
+int32_t index_and_release(char* text, uint32_t size)
 {
-    int32_t records = 0;
-    LineIndexBlock** link = lines;
-    uint32_t remainder = size;
-    while (remainder > 0) {
-        const uint32_t capacity = remainder / 40 + 1024;
-        void* memory = nullptr;
-        if (DosAllocMem(&memory, static_cast<ULONG>(line_block_bytes(capacity)), COMMITTED_READ_WRITE) !=
-            NO_ERROR)
-            std::abort();
-        auto* block = static_cast<LineIndexBlock*>(memory);
-        block->next = nullptr;
-        block->count = 0;
-        *link = block;
-        link = &block->next;
-        remainder = split_records(text, block, capacity, size - remainder, size);
-        records += block->count;
-    }
+    DocumentSlot slot{};
+    slot.text = text;
+    slot.size = size;
+    if (!build_record_index(&slot))
+        std::abort();
+    slot.text = nullptr; // the caller's memory, not a layer block
+    const int32_t records = slot.records;
+    free_document_memory(&slot);
     return records;
-}
-
-void free_index(LineIndexBlock* lines)
-{
-    while (lines != nullptr) {
-        LineIndexBlock* next = lines->next;
-        DosFreeMem(lines);
-        lines = next;
-    }
 }
 
 // What the opener does before it creates the window, and the release when the window closes.
@@ -147,10 +129,13 @@ int32_t open_and_index(const char* path)
     ULONG actual = 0;
     DosRead(file, text, info.cbFile, &actual);
     DosClose(file);
-    LineIndexBlock* lines = nullptr;
-    const int32_t records = index_records(static_cast<char*>(text), actual, &lines);
-    free_index(lines);
-    DosFreeMem(text);
+    DocumentSlot slot{};
+    slot.text = static_cast<char*>(text);
+    slot.size = actual;
+    if (!build_record_index(&slot))
+        std::abort();
+    const int32_t records = slot.records;
+    free_document_memory(&slot);
     return records;
 }
 
@@ -218,14 +203,9 @@ void bm_count_in_memory(benchmark::State& state, const Sample* sample)
 void bm_index_in_memory(benchmark::State& state, const Sample* sample)
 {
     const InMemory file = load(sample);
-    LineIndexBlock* warmUp = nullptr;
-    index_records(file.text, file.size, &warmUp);
-    free_index(warmUp);
-    for (auto _ : state) {
-        LineIndexBlock* lines = nullptr;
-        check_count(state, static_cast<std::size_t>(index_records(file.text, file.size, &lines)));
-        free_index(lines);
-    }
+    index_and_release(file.text, file.size);
+    for (auto _ : state)
+        check_count(state, static_cast<std::size_t>(index_and_release(file.text, file.size)));
     std::free(file.text);
 }
 

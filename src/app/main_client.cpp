@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const APP_NAME = "Zorva";
 constexpr USHORT CMD_TERMINATE = 261;
 
 void show_error(const char* text)
@@ -57,7 +56,7 @@ MRESULT on_paint(HWND hwnd)
 
 void write_long_key(const char* key, LONG value)
 {
-    PrfWriteProfileData(HINI_USERPROFILE, APP_NAME, key, &value, sizeof value);
+    PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, key, &value, sizeof value);
 }
 
 // Keeps the main window's geometry and the size and place of new document windows.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 AppSettings settings;
+const char* const PROFILE_APP = "Zorva";
 
 HAB anchor_block = 0;
 HWND main_frame = 0;

@@ -37,6 +37,9 @@ struct AppSettings {
 
 extern AppSettings settings;
 
+// The application name under which the user profile keeps every key.
+extern const char* const PROFILE_APP;
+
 // Shell handles: set by start-up, 0 while the window does not exist.
 extern HAB anchor_block;
 extern HWND main_frame;

@@ -16,7 +16,6 @@ char start_file_as_typed[4096];
 
 namespace {
 
-const char* const APP_NAME = "Zorva";
 const char* const DEFAULT_PROFILE = "ZORVA.PRF";
 
 void set_start_file(const char* word)
@@ -41,7 +40,7 @@ bool is_profile_switch(const char* word)
 
 void read_profile_key()
 {
-    ULONG n = PrfQueryProfileString(HINI_USERPROFILE, APP_NAME, "Profile", "", settings.profile_name,
+    ULONG n = PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "Profile", "", settings.profile_name,
                                     sizeof settings.profile_name);
     if (n > 0 && settings.profile_name[0] != 0)
         parse_profile_file(settings.profile_name);
@@ -51,7 +50,7 @@ void read_long_key(const char* key, LONG* value)
 {
     LONG v = 0;
     ULONG size = sizeof v;
-    if (PrfQueryProfileData(HINI_USERPROFILE, APP_NAME, key, &v, &size) && size == sizeof v)
+    if (PrfQueryProfileData(HINI_USERPROFILE, PROFILE_APP, key, &v, &size) && size == sizeof v)
         *value = v;
 }
 
@@ -59,7 +58,7 @@ void read_flag_key(const char* key, USHORT* value)
 {
     USHORT v = 0;
     ULONG size = sizeof v;
-    if (PrfQueryProfileData(HINI_USERPROFILE, APP_NAME, key, &v, &size) && size == sizeof v)
+    if (PrfQueryProfileData(HINI_USERPROFILE, PROFILE_APP, key, &v, &size) && size == sizeof v)
         *value = v;
 }
 
@@ -99,7 +98,7 @@ void load_colours_and_font()
     read_long_key("Chrw", &settings.font_attrs.lAveCharWidth);
     settings.chr_h = settings.font_attrs.lMaxBaselineExt;
     settings.chr_w = settings.font_attrs.lAveCharWidth;
-    PrfQueryProfileString(HINI_USERPROFILE, APP_NAME, "Font", "Zorva", settings.font_attrs.szFacename,
+    PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "Font", "Zorva", settings.font_attrs.szFacename,
                           sizeof settings.font_attrs.szFacename);
     read_flag_key("Bold", &settings.bold);
     if (settings.bold)

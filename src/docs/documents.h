@@ -75,5 +75,8 @@ bool create_document_window(DocumentSlot* slot, HWND parent, const char* title);
 MRESULT accept_file_drag();
 // Opens every dragged file in a new document window, in the order of the drag.
 void open_dropped_files(DRAGINFO* info);
+// Cuts the slot's text into records through a chain of index blocks, each sized from the bytes still
+// to be split. False when memory for a block cannot be had or the count would not fit `records`.
+bool build_record_index(DocumentSlot* slot);
 // Releases a slot's file block and index chain (an owning slot only).
 void free_document_memory(DocumentSlot* slot);

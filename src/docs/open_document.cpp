@@ -62,6 +62,24 @@ bool read_file_block(HFILE file, DocumentSlot* slot)
     return true;
 }
 
+void advance_cascade_cursor()
+{
+    settings.next_y -= settings.cascade_step;
+    if (settings.next_y < 0)
+        settings.next_y = 0;
+    settings.next_x += settings.cascade_step;
+    if (settings.next_x + settings.doc_w > settings.client_w)
+        settings.next_x = settings.client_w - settings.doc_w;
+}
+
+void report_too_many_children()
+{
+    WinMessageBox(HWND_DESKTOP, main_frame, "Too many children", "", MESSAGE_BOX_ID,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
+} // namespace
+
 // Cuts the text into records through a chain of index blocks, each sized from the bytes still to
 // be split. False when memory for a block cannot be had or the count would not fit `records`.
 bool build_record_index(DocumentSlot* slot)
@@ -86,24 +104,6 @@ bool build_record_index(DocumentSlot* slot)
     }
     return true;
 }
-
-void advance_cascade_cursor()
-{
-    settings.next_y -= settings.cascade_step;
-    if (settings.next_y < 0)
-        settings.next_y = 0;
-    settings.next_x += settings.cascade_step;
-    if (settings.next_x + settings.doc_w > settings.client_w)
-        settings.next_x = settings.client_w - settings.doc_w;
-}
-
-void report_too_many_children()
-{
-    WinMessageBox(HWND_DESKTOP, main_frame, "Too many children", "", MESSAGE_BOX_ID,
-                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
-}
-
-} // namespace
 
 void free_document_memory(DocumentSlot* slot)
 {

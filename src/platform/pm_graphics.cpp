@@ -312,11 +312,6 @@ QString from_cp437(const char* text, int length)
     return s;
 }
 
-QFont font_for(const FATTRS& attrs)
-{
-    return font_info(attrs)->font;
-}
-
 void release_graphics()
 {
     spaces.clear();
@@ -337,6 +332,15 @@ void end_paint(HPS hps)
     spaces.erase(hps);
 }
 
+// The DT_ placement of a text in its rectangle, as Qt's alignment flags.
+int text_alignment(ULONG flags)
+{
+    int qt = Qt::TextSingleLine;
+    qt |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    qt |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    return qt;
+}
+
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay)
 {
     QFont font = QApplication::font();
@@ -344,13 +348,7 @@ void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay
     painter.setFont(font);
     QString text = from_cp437(overlay.text.data(), static_cast<int>(overlay.text.size()));
     QRect r = flip_rect(area.height(), overlay.rect);
-    int flags = Qt::TextSingleLine;
-    flags |= (overlay.flags & DT_RIGHT)    ? Qt::AlignRight
-             : (overlay.flags & DT_CENTER) ? Qt::AlignHCenter
-                                           : Qt::AlignLeft;
-    flags |= (overlay.flags & DT_VCENTER)  ? Qt::AlignVCenter
-             : (overlay.flags & DT_BOTTOM) ? Qt::AlignBottom
-                                           : Qt::AlignTop;
+    int flags = text_alignment(overlay.flags);
     QRect box = painter.fontMetrics().boundingRect(r, flags, text);
     painter.fillRect(box.adjusted(-2, 0, 2, 0).intersected(r), colour(overlay.background));
     painter.setPen(colour(overlay.foreground));
@@ -434,13 +432,10 @@ LONG WinDrawText(HPS hps, LONG length, const char* text, RECTL* rect, LONG foreg
     QPainter* p = ps->painter;
     if (!p)
         return 0;
-    TitleOverlay overlay{std::string(text, static_cast<size_t>(n)), *rect, foreground, background, flags};
     if (ps->font)
         p->setFont(ps->font->font);
     QRect r = flip_rect(ps->height, *rect);
-    int qflags = Qt::TextSingleLine;
-    qflags |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
-    qflags |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    int qflags = text_alignment(flags);
     QString s = from_cp437(text, n);
     if (ps->backMix == BM_OVERPAINT || (flags & DT_ERASERECT))
         p->fillRect((flags & DT_ERASERECT) ? r : p->fontMetrics().boundingRect(r, qflags, s),

@@ -74,8 +74,8 @@ QColor colour(LONG index);
 QString from_cp437(const char* text, int length);
 HPS begin_paint(HWND hwnd, QPainter* painter, int height);
 void end_paint(HPS hps);
+int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
-QFont font_for(const FATTRS& attrs);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
 

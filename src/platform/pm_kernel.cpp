@@ -202,25 +202,6 @@ constexpr ULONG READ_FAILED = 0xFFFFFFFFu;
 constexpr ULONG parallel_read_bytes = 32u << 20;
 constexpr std::size_t read_piece_alignment = 2u << 20;
 
-APIRET read_sequentially(int fd, char* out, ULONG length, ULONG* actual)
-{
-    ULONG done = 0;
-    while (done < length) {
-        ssize_t n = read(fd, out + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *actual = done;
-            return ERROR_READ_FAULT;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<ULONG>(n);
-    }
-    *actual = done;
-    return NO_ERROR;
-}
-
 // Reads [offset, offset + length) of the file into out; gives the bytes read (fewer at the end of the
 // file) or READ_FAILED.
 ULONG read_piece(int fd, char* out, ULONG length, off_t offset)
@@ -239,11 +220,13 @@ ULONG read_piece(int fd, char* out, ULONG length, off_t offset)
     return done;
 }
 
-// The whole read in one piece per core. The bytes read count only as far as they are contiguous from
-// the start: a file that shrank meanwhile gives what its first pieces held.
-ULONG read_in_parallel(int fd, char* out, ULONG length, off_t offset)
+// The whole read in one piece per core for a large read, in one piece otherwise. The bytes read count
+// only as far as they are contiguous from the start: a file that shrank meanwhile gives what its first
+// pieces held.
+ULONG read_in_pieces(int fd, char* out, ULONG length, off_t offset)
 {
-    unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    unsigned cores =
+        length >= parallel_read_bytes ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
     std::size_t piece = (length / cores + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
     std::vector<ULONG> got(cores, 0);
     std::vector<std::thread> helpers;
@@ -308,9 +291,7 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
     // A block read into is filled by the read's own threads.
     prefaults.finish(buffer);
     off_t offset = lseek(fd, 0, SEEK_CUR);
-    if (offset < 0 || length < parallel_read_bytes)
-        return read_sequentially(fd, static_cast<char*>(buffer), length, actual);
-    *actual = read_in_parallel(fd, static_cast<char*>(buffer), length, offset);
+    *actual = offset < 0 ? READ_FAILED : read_in_pieces(fd, static_cast<char*>(buffer), length, offset);
     if (*actual == READ_FAILED) {
         *actual = 0;
         return ERROR_READ_FAULT;
