@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "res/ids.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ void report_fatal_error(HWND owner, HWND window)
         std::printf("Error = %s", info->message);
         std::fflush(stdout);
         if (owner != 0 && window != 0)
-            WinMessageBox(HWND_DESKTOP, owner, info->message, "Error Msg", 1001,
+            WinMessageBox(HWND_DESKTOP, owner, info->message, "Error Msg", MESSAGE_BOX_ID,
                           MB_CANCEL | MB_ERROR | MB_MOVEABLE);
         WinFreeErrorInfo(info);
     }

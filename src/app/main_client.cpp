@@ -4,17 +4,17 @@
 #include "app/startup.h"
 #include "docs/documents.h"
 #include "lang/tables.h"
+#include "res/ids.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace {
 
-constexpr USHORT CMD_TERMINATE = 261;
-
 void show_error(const char* text)
 {
-    WinMessageBox(HWND_DESKTOP, main_frame, text, "Error Msg", 1001, MB_CANCEL | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, main_frame, text, "Error Msg", MESSAGE_BOX_ID,
+                  MB_CANCEL | MB_ERROR | MB_MOVEABLE);
 }
 
 // The upper-cased name when such a file exists, otherwise the name as typed.

@@ -18,7 +18,7 @@ FATTRS default_font_attrs()
     attrs.usRecordLength = sizeof(FATTRS);
     attrs.fsSelection = 0;
     attrs.lMatch = 0;
-    std::strcpy(attrs.szFacename, "Zorva");
+    std::strcpy(attrs.szFacename, DEFAULT_FACE);
     attrs.idRegistry = 0;
     attrs.usCodePage = 437;
     attrs.lMaxBaselineExt = 14;

@@ -50,7 +50,11 @@ extern LONG help_top;
 
 // Puts every field of `settings` to its default (the state before any profile is read).
 void reset_settings();
-// The default font attributes: face "Zorva", 14 x 8 pels, code page 437.
+// The face of the default font: the one the program ships.
+constexpr char DEFAULT_FACE[] = "Zorva";
+// The main window's title.
+constexpr char MAIN_TITLE[] = "Zorva";
+// The default font attributes: face DEFAULT_FACE, 14 x 8 pels, code page 437.
 FATTRS default_font_attrs();
 
 // Beeps, prints "Error = %s" with the window system's error text, shows it when both windows

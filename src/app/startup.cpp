@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-const char* const MAIN_CLASS = "Zorva";
-const char* const HELP_CLASS = "ZorvaH";
 char start_file_as_typed[4096];
 
 namespace {
@@ -76,10 +74,10 @@ void check_option_items()
     const struct {
         USHORT id;
         USHORT flag;
-    } items[] = {{401, settings.opt_tab},
-                 {402, settings.opt_statement_no},
-                 {403, settings.opt_keyword},
-                 {404, settings.opt_include}};
+    } items[] = {{CMD_TAB, settings.opt_tab},
+                 {CMD_STATEMENT_NO, settings.opt_statement_no},
+                 {CMD_KEYWORD, settings.opt_keyword},
+                 {CMD_INCLUDE, settings.opt_include}};
     for (const auto& item : items)
         if (item.flag)
             WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item.id, TRUE),
@@ -98,7 +96,7 @@ void load_colours_and_font()
     read_long_key("Chrw", &settings.font_attrs.lAveCharWidth);
     settings.chr_h = settings.font_attrs.lMaxBaselineExt;
     settings.chr_w = settings.font_attrs.lAveCharWidth;
-    PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "Font", "Zorva", settings.font_attrs.szFacename,
+    PrfQueryProfileString(HINI_USERPROFILE, PROFILE_APP, "Font", DEFAULT_FACE, settings.font_attrs.szFacename,
                           sizeof settings.font_attrs.szFacename);
     read_flag_key("Bold", &settings.bold);
     if (settings.bold)
@@ -165,7 +163,7 @@ bool create_main_window()
         report_fatal_error(0, main_client);
         return false;
     }
-    WinSetWindowText(main_frame, "Zorva");
+    WinSetWindowText(main_frame, MAIN_TITLE);
     check_option_items();
     read_long_key("Main_x", &settings.main_x);
     read_long_key("Main_y", &settings.main_y);

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "platform/pm.h"
-
-extern const char* const MAIN_CLASS;
-extern const char* const HELP_CLASS;
+#include "res/ids.h"
 
 // The start file as typed: opened when the upper-cased name names no file (names are case-sensitive
 // here, and upper-casing blanks out bytes from 7E hex on).

@@ -1,13 +1,12 @@
 // Opening a file as a document: read it whole, index its records, show it in a new document window.
 #include "app/settings.h"
 #include "docs/documents.h"
+#include "res/ids.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr ULONG DOCUMENT_ICON = 257;
-constexpr ULONG MESSAGE_BOX_ID = 1001;
 constexpr ULONG COMMITTED_READ_WRITE = PAG_COMMIT | PAG_READ | PAG_WRITE;
 // One index entry per 40 bytes still to split, and 1024 spare.
 constexpr uint32_t BYTES_PER_ENTRY = 40;
@@ -123,7 +122,7 @@ bool create_document_window(DocumentSlot* slot, HWND parent, const char* title)
                        FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_NOBYTEALIGN | FCF_ICON;
     HWND client = 0;
     const HWND frame =
-        WinCreateStdWindow(parent, 0, &frameFlags, "ZorvaC", "Child", 0, 0, DOCUMENT_ICON, &client);
+        WinCreateStdWindow(parent, 0, &frameFlags, DOCUMENT_CLASS, "Child", 0, 0, RES_DOCUMENT, &client);
     if (frame == 0) {
         report_fatal_error(0, main_client);
         return false;

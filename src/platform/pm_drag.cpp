@@ -20,7 +20,10 @@ struct Drop {
     std::vector<DRAGITEM> items;
 };
 
+// The strings of the drag items alive: added when drag information is made, erased when it is
+// freed (DrgFreeDraginfo).
 std::map<HSTR, std::string> strings;
+// The next string handle; only grows.
 HSTR next_string = 1;
 
 HSTR add_string(const std::string& text)
@@ -141,9 +144,4 @@ BOOL DrgFreeDraginfo(DRAGINFO* info)
             strings.erase(h);
     delete drop;
     return TRUE;
-}
-
-DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths)
-{
-    return drag_info_for(paths);
 }

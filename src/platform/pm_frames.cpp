@@ -1,21 +1,16 @@
-// Standard frames: the main frame with its menu bar and accelerators, and the child frames of the
+// Standard frames: the main frame that holds the menu bar, and the child frames of the
 // multiple-document area with title bar, system menu, minimise and maximise buttons, sizing border
-// and scroll bars.
+// and scroll bars. The frame icons are kept here too.
 #include "platform/pm_internal.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 
 #include <map>
@@ -28,8 +23,7 @@ constexpr int BORDER = 4;
 constexpr int TITLE = 20;
 constexpr int SCROLL = 16;
 
-std::map<ULONG, std::vector<MenuItemDef>> menus;
-std::map<ULONG, std::vector<AccelDef>> accel_tables;
+// Icons by resource id: written by PmRegisterIcon at start-up, read when frames are made.
 std::map<ULONG, QPixmap> icons;
 
 struct FrameParts {
@@ -38,46 +32,16 @@ struct FrameParts {
     HWND vscroll = 0;
     HWND hscroll = 0;
     HWND menu = 0;
-    QWidget* clientWidget = nullptr;
-    std::map<USHORT, QAction*> items; // menu entries by id (the first entry of an id wins)
-    std::map<USHORT, USHORT> itemAttrs;
     TitleOverlay overlay{};
     bool hasOverlay = false;
 };
+// The parts of every frame: added when a frame is made, erased at its WM_DESTROY.
 std::map<HWND, FrameParts> frames;
 
 FrameParts* parts(HWND frame)
 {
     auto it = frames.find(frame);
     return it == frames.end() ? nullptr : &it->second;
-}
-
-QString menu_text(const char* text)
-{
-    QString s;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '~')
-            s += '&';
-        else if (*p == '&')
-            s += "&&";
-        else
-            s += QChar(static_cast<unsigned char>(*p));
-    }
-    return s;
-}
-
-int qt_key(USHORT vk)
-{
-    if (vk >= VK_F1 && vk <= VK_F12)
-        return Qt::Key_F1 + (vk - VK_F1);
-    switch (vk) {
-    case VK_ESC: return Qt::Key_Escape;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    default: return 0;
-    }
 }
 
 // ---- the title bar: a window of its own, painted over by the document paint ------------------
@@ -408,7 +372,7 @@ void FrameButton::mouseDoubleClickEvent(QMouseEvent*)
 class MainFrame : public QWidget {
 public:
     MainFrame() : QWidget(nullptr) {}
-    QMenuBar* menuBar = nullptr;
+    QWidget* menuBar = nullptr;
     QWidget* client = nullptr;
 
     void layout_parts()
@@ -441,73 +405,6 @@ MainFrame* main_frame_widget(HWND frame)
     return static_cast<MainFrame*>(w->widget.data());
 }
 
-void post_command(HWND frame, USHORT id, USHORT source)
-{
-    if (FrameParts* fp = parts(frame); fp && fp->client)
-        WinPostMsg(fp->client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, 0));
-}
-
-void build_menu(HWND frame, MainFrame* mf, ULONG resourceId, FrameParts& fp)
-{
-    auto it = menus.find(resourceId);
-    if (it == menus.end())
-        return;
-    mf->menuBar = new QMenuBar(mf);
-    mf->menuBar->setNativeMenuBar(false);
-    const std::vector<MenuItemDef>& items = it->second;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const MenuItemDef& item = items[i];
-        if (item.level != 0)
-            continue;
-        bool hasPullDown = i + 1 < items.size() && items[i + 1].level == 1;
-        USHORT id = item.id;
-        if (!hasPullDown) {
-            // An action-bar entry with an empty pull-down issues its own id.
-            QAction* a = mf->menuBar->addAction(menu_text(item.text));
-            QObject::connect(a, &QAction::triggered, [frame, id] { post_command(frame, id, CMDSRC_MENU); });
-            if (!fp.items.count(id))
-                fp.items[id] = a;
-            continue;
-        }
-        QMenu* pull = mf->menuBar->addMenu(menu_text(item.text));
-        for (size_t j = i + 1; j < items.size() && items[j].level == 1; ++j) {
-            USHORT sub = items[j].id;
-            QAction* a = pull->addAction(menu_text(items[j].text));
-            QObject::connect(a, &QAction::triggered, [frame, sub, a] {
-                // The check mark follows the program's flag, not the click.
-                if (FrameParts* p = parts(frame))
-                    a->setChecked((p->itemAttrs[sub] & MIA_CHECKED) != 0);
-                post_command(frame, sub, CMDSRC_MENU);
-            });
-            if (!fp.items.count(sub))
-                fp.items[sub] = a;
-        }
-    }
-}
-
-void build_accelerators(HWND frame, MainFrame* mf, ULONG resourceId)
-{
-    auto it = accel_tables.find(resourceId);
-    if (it == accel_tables.end())
-        return;
-    for (const AccelDef& a : it->second) {
-        int key = qt_key(a.virtualKey);
-        if (!key)
-            continue;
-        if (a.modifiers & KC_SHIFT)
-            key |= Qt::ShiftModifier;
-        if (a.modifiers & KC_CTRL)
-            key |= Qt::ControlModifier;
-        if (a.modifiers & KC_ALT)
-            key |= Qt::AltModifier;
-        auto* shortcut = new QShortcut(QKeySequence(key), mf);
-        shortcut->setContext(Qt::WindowShortcut);
-        USHORT command = a.command;
-        QObject::connect(shortcut, &QShortcut::activated,
-                         [frame, command] { post_command(frame, command, CMDSRC_ACCELERATOR); });
-    }
-}
-
 void sync_scroll(HWND frame, QScrollBar* bar, bool vertical, int action)
 {
     FrameParts* fp = parts(frame);
@@ -538,6 +435,8 @@ void connect_scroll_bar(HWND frame, QScrollBar* bar, bool vertical)
     });
 }
 
+// The child frame shown active (highlighted title bar): written by activate_child_frame, cleared when
+// that frame is destroyed; 0 when none is.
 HWND active_child = 0;
 
 void place_minimised(ChildFrame* f)
@@ -555,6 +454,52 @@ void place_minimised(ChildFrame* f)
     f->setGeometry((slot % perRow) * w, parent->height() - h * (1 + slot / perRow), w, h);
 }
 
+// ---- the procedures of frames and their parts ------------------------------------------------
+
+MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        // A frame passes the close request to its client.
+        if (FrameParts* fp = parts(hwnd); fp && fp->client)
+            return send(fp->client, WM_CLOSE, mp1, mp2);
+        return 0;
+    case WM_DESTROY:
+        if (active_child == hwnd)
+            active_child = 0;
+        frames.erase(hwnd);
+        return 0;
+    default: return 0;
+    }
+}
+
+MRESULT scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    Window* w = find_window(hwnd);
+    auto* bar = w ? qobject_cast<QScrollBar*>(w->widget.data()) : nullptr;
+    if (!bar)
+        return 0;
+    QSignalBlocker block(bar);
+    switch (msg) {
+    case SBM_SETSCROLLBAR:
+        bar->setRange(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        return TRUE;
+    case SBM_SETPOS: bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1))); return TRUE;
+    case SBM_QUERYPOS: return static_cast<MRESULT>(static_cast<USHORT>(bar->value()));
+    case SBM_QUERYRANGE: return MPFROM2SHORT(bar->minimum(), bar->maximum());
+    case SBM_SETTHUMBSIZE:
+        bar->setPageStep(std::max<int>(1, static_cast<SHORT>(SHORT1FROMMP(mp1))));
+        return TRUE;
+    default: return 0;
+    }
+}
+
+MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM)
+{
+    return 0;
+}
+
 } // namespace
 
 // ---- frames: creation, parts, placement ------------------------------------------------------
@@ -565,9 +510,8 @@ HWND create_main_frame(ULONG flags, ULONG resourceId, QWidget** clientHost)
     HWND frame = add_window(Kind::MainFrame, mf, HWND_DESKTOP, 0, frame_proc, nullptr);
     FrameParts& fp = frames[frame];
     if (flags & FCF_MENU) {
-        build_menu(frame, mf, resourceId, fp);
-        if (mf->menuBar)
-            fp.menu = add_window(Kind::Menu, mf->menuBar, frame, FID_MENU, menu_proc, nullptr);
+        fp.menu = create_menu_bar(frame, mf, resourceId);
+        mf->menuBar = window_widget(fp.menu);
     }
     if (flags & FCF_ACCELTABLE)
         build_accelerators(frame, mf, resourceId);
@@ -603,13 +547,19 @@ HWND create_child_frame(HWND parent, ULONG flags, ULONG resourceId, QWidget** cl
     return frame;
 }
 
-void frame_attach_client(HWND frame, HWND client, QWidget* clientWidget)
+void post_command(HWND frame, USHORT id, USHORT source)
+{
+    if (FrameParts* fp = parts(frame); fp && fp->client)
+        WinPostMsg(fp->client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, 0));
+}
+
+void frame_attach_client(HWND frame, HWND client)
 {
     FrameParts* fp = parts(frame);
     if (!fp)
         return;
     fp->client = client;
-    fp->clientWidget = clientWidget;
+    QWidget* clientWidget = window_widget(client);
     if (ChildFrame* f = child_frame(frame)) {
         f->client = clientWidget;
         f->layout_parts();
@@ -664,8 +614,9 @@ void activate_child_frame(HWND frame)
         if (FrameParts* fp = parts(frame); fp && fp->client)
             send(fp->client, WM_ACTIVATE, MPFROMSHORT(1), MPFROMHWND(fp->client));
     }
-    if (FrameParts* fp = parts(frame); fp && fp->clientWidget && f->state != SWP_MINIMIZE)
-        fp->clientWidget->setFocus(Qt::MouseFocusReason);
+    if (FrameParts* fp = parts(frame); fp && f->state != SWP_MINIMIZE)
+        if (QWidget* client = window_widget(fp->client))
+            client->setFocus(Qt::MouseFocusReason);
 }
 
 static bool child_frame_set_pos(ChildFrame* f, HWND frame, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
@@ -745,80 +696,6 @@ bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, UL
     return true;
 }
 
-MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    switch (msg) {
-    case WM_CLOSE:
-        // A frame passes the close request to its client.
-        if (FrameParts* fp = parts(hwnd); fp && fp->client)
-            return send(fp->client, WM_CLOSE, mp1, mp2);
-        return 0;
-    case WM_DESTROY:
-        if (active_child == hwnd)
-            active_child = 0;
-        frames.erase(hwnd);
-        return 0;
-    default: return 0;
-    }
-}
-
-MRESULT scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    Window* w = find_window(hwnd);
-    auto* bar = w ? qobject_cast<QScrollBar*>(w->widget.data()) : nullptr;
-    if (!bar)
-        return 0;
-    QSignalBlocker block(bar);
-    switch (msg) {
-    case SBM_SETSCROLLBAR:
-        bar->setRange(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
-        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
-        return TRUE;
-    case SBM_SETPOS: bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1))); return TRUE;
-    case SBM_QUERYPOS: return static_cast<MRESULT>(static_cast<USHORT>(bar->value()));
-    case SBM_QUERYRANGE: return MPFROM2SHORT(bar->minimum(), bar->maximum());
-    case SBM_SETTHUMBSIZE:
-        bar->setPageStep(std::max<int>(1, static_cast<SHORT>(SHORT1FROMMP(mp1))));
-        return TRUE;
-    default: return 0;
-    }
-}
-
-MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    Window* w = find_window(hwnd);
-    FrameParts* fp = w ? parts(w->parent) : nullptr;
-    if (!fp)
-        return 0;
-    USHORT id = SHORT1FROMMP(mp1);
-    auto it = fp->items.find(id);
-    if (it == fp->items.end())
-        return 0;
-    QAction* a = it->second;
-    switch (msg) {
-    case MM_SETITEMATTR: {
-        USHORT mask = SHORT1FROMMP(mp2);
-        USHORT data = SHORT2FROMMP(mp2);
-        USHORT& attrs = fp->itemAttrs[id];
-        attrs = static_cast<USHORT>((attrs & ~mask) | (data & mask));
-        if (mask & MIA_CHECKED) {
-            a->setCheckable(true);
-            a->setChecked((attrs & MIA_CHECKED) != 0);
-        }
-        if (mask & MIA_DISABLED)
-            a->setEnabled(!(attrs & MIA_DISABLED));
-        return TRUE;
-    }
-    case MM_QUERYITEMATTR: return fp->itemAttrs[id] & SHORT1FROMMP(mp2);
-    default: return 0;
-    }
-}
-
-MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM)
-{
-    return 0;
-}
-
 void titlebar_set_overlay(HWND titlebar, const TitleOverlay* overlay)
 {
     Window* t = find_window(titlebar);
@@ -844,25 +721,9 @@ QPixmap icon_pixmap(ULONG resourceId)
 
 using namespace pm;
 
-void PmRegisterMenu(ULONG resourceId, const MenuItemDef* items, std::size_t count)
-{
-    menus[resourceId].assign(items, items + count);
-}
-
-void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count)
-{
-    accel_tables[resourceId].assign(accels, accels + count);
-}
-
 void PmRegisterIcon(ULONG resourceId, const unsigned char* png, std::size_t size)
 {
     QPixmap pixmap;
     if (pixmap.loadFromData(png, static_cast<uint>(size), "PNG"))
         icons[resourceId] = pixmap;
-}
-
-bool PmRegisterFont(const unsigned char* data, std::size_t size)
-{
-    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    return QFontDatabase::addApplicationFontFromData(bytes) >= 0;
 }

@@ -67,7 +67,6 @@ struct PresentationSpace {
     std::unique_ptr<QPainter> scratchPainter;
     int height = 0;
     bool titlebar = false;
-    bool paint = false;
     std::map<LONG, const FontInfo*> fonts;
     const FontInfo* font = nullptr;
     LONG colour = CLR_DEFAULT;
@@ -75,14 +74,17 @@ struct PresentationSpace {
     LONG backMix = BM_LEAVEALONE;
 };
 
+// Open presentation spaces: added by WinBeginPaint and WinGetPS, erased by WinEndPaint and
+// WinReleasePS; all dropped by WinTerminate.
 std::unordered_map<HPS, PresentationSpace> spaces;
+// The next presentation-space handle; only grows.
 HPS next_hps = 0x10;
+// Every logical font made so far, by its attribute bytes: filled by GpiCreateLogFont, kept until
+// WinTerminate, so the presentation spaces can point into it.
 std::map<std::string, std::unique_ptr<FontInfo>> font_cache;
+// The public font list: built at the first GpiQueryFonts, kept until WinTerminate.
 std::vector<FONTMETRICS> public_fonts;
 bool public_fonts_built = false;
-
-bool trace_on = false;
-std::vector<DrawTraceEntry> trace;
 
 PresentationSpace* space(HPS hps)
 {
@@ -157,7 +159,8 @@ QString from_cp437_table()
     return s;
 }
 
-// Glyph and position buffers kept between calls: a paint draws thousands of short strings.
+// Glyph and position buffers kept between calls (a paint draws thousands of short strings): only
+// draw_glyphs uses them, each call overwriting what the last left.
 std::vector<quint32> glyph_buffer;
 std::vector<QPointF> position_buffer;
 
@@ -180,15 +183,6 @@ void draw_glyphs(QPainter& painter, const FontInfo& info, QPointF at, const char
     painter.drawGlyphRun(at, run);
 }
 
-void record(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, LONG colour, LONG x, LONG y,
-            RECTL rect)
-{
-    if (!trace_on)
-        return;
-    std::string bytes = text ? std::string(text, static_cast<size_t>(length)) : std::string();
-    trace.push_back(DrawTraceEntry{kind, hwnd, std::move(bytes), colour, x, y, rect});
-}
-
 QRect flip_rect(int height, const RECTL& r)
 {
     return QRect(r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
@@ -209,6 +203,16 @@ HPS new_space(HWND hwnd, QPainter* painter, int height)
         ps.painter = ps.scratchPainter.get();
     }
     return hps;
+}
+
+HPS begin_paint(HWND hwnd, QPainter* painter, int height)
+{
+    return new_space(hwnd, painter, height);
+}
+
+void end_paint(HPS hps)
+{
+    spaces.erase(hps);
 }
 
 void add_public_face(const QString& family, const char* face, const std::vector<int>& sizes)
@@ -320,18 +324,6 @@ void release_graphics()
     public_fonts_built = false;
 }
 
-HPS begin_paint(HWND hwnd, QPainter* painter, int height)
-{
-    HPS hps = new_space(hwnd, painter, height);
-    spaces[hps].paint = true;
-    return hps;
-}
-
-void end_paint(HPS hps)
-{
-    spaces.erase(hps);
-}
-
 // The DT_ placement of a text in its rectangle, as Qt's alignment flags.
 int text_alignment(ULONG flags)
 {
@@ -366,10 +358,8 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update)
     Window* w = find_window(hwnd);
     if (!w || !w->widget)
         return 0;
-    QPainter* painter = nullptr;
-    if (painting(hwnd))
-        painter = static_cast<QPainter*>(w->widget->property("pm_painter").value<void*>());
-    HPS hps = begin_paint(hwnd, painter, w->widget->height());
+    // Outside the window's own paint the drawing goes nowhere, as drawing outside the update region.
+    HPS hps = begin_paint(hwnd, painter_for(hwnd), w->widget->height());
     if (update) {
         update->xLeft = 0;
         update->yBottom = 0;
@@ -410,7 +400,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colourIndex)
     PresentationSpace* ps = space(hps);
     if (!ps || !rect)
         return FALSE;
-    record(DrawTraceEntry::Fill, ps->hwnd, nullptr, 0, colourIndex, 0, 0, *rect);
+    trace_drawing(DrawTraceEntry::Fill, ps->hwnd, nullptr, 0, colourIndex, 0, 0, *rect);
     if (QPainter* p = ps->painter)
         p->fillRect(flip_rect(ps->height, *rect), colour(colourIndex));
     return TRUE;
@@ -423,7 +413,7 @@ LONG WinDrawText(HPS hps, LONG length, const char* text, RECTL* rect, LONG foreg
     if (!ps || !text || !rect)
         return 0;
     int n = length < 0 ? static_cast<int>(std::strlen(text)) : length;
-    record(DrawTraceEntry::Text, ps->hwnd, text, n, foreground, rect->xLeft, rect->yBottom, *rect);
+    trace_drawing(DrawTraceEntry::Text, ps->hwnd, text, n, foreground, rect->xLeft, rect->yBottom, *rect);
     if (ps->titlebar) {
         TitleOverlay overlay{std::string(text, static_cast<size_t>(n)), *rect, foreground, background, flags};
         titlebar_set_overlay(ps->hwnd, &overlay);
@@ -508,7 +498,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text
     PresentationSpace* ps = space(hps);
     if (!ps || !point || !text || length <= 0)
         return GPI_ERROR;
-    record(DrawTraceEntry::Text, ps->hwnd, text, length, ps->colour, point->x, point->y, RECTL{});
+    trace_drawing(DrawTraceEntry::Text, ps->hwnd, text, length, ps->colour, point->x, point->y, RECTL{});
     QPainter* p = ps->painter;
     if (!p)
         return GPI_OK;
@@ -566,21 +556,10 @@ LONG GpiQueryFonts(HPS, ULONG options, const char* face, LONG* count, LONG recor
     return matching - returned;
 }
 
-// ---- support ----------------------------------------------------------------------------------
+// ---- the shipped face ---------------------------------------------------------------------------
 
-void PmTraceDrawing(bool on)
+bool PmRegisterFont(const unsigned char* data, std::size_t size)
 {
-    trace_on = on;
-}
-const std::vector<DrawTraceEntry>& PmDrawTrace()
-{
-    return trace;
-}
-void PmClearDrawTrace()
-{
-    trace.clear();
-}
-uint32_t PmColourRgb(LONG index)
-{
-    return colour(index).rgb() & 0xFFFFFF;
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    return QFontDatabase::addApplicationFontFromData(bytes) >= 0;
 }

@@ -1,4 +1,5 @@
-// Shared inside the window layer only.
+// Shared inside the window layer only. Everything here runs on the one thread that owns the message
+// queue: no locking anywhere in the layer's window code.
 #pragma once
 
 #include "platform/pm.h"
@@ -13,12 +14,17 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QPainter;
 
 namespace pm {
 
+// ---- handles and classes (pm_handles.cpp) ------------------------------------------------------
+
 enum class Kind { Client, MainFrame, ChildFrame, TitleBar, ScrollBar, Menu };
 
+// One entry of the handle table. The widget may be gone before the entry (Qt deletes children with
+// their parent); every use goes through the QPointer.
 struct Window {
     HWND hwnd = 0;
     Kind kind = Kind::Client;
@@ -32,12 +38,13 @@ struct Window {
     std::string text;
 };
 
+// The live window of a handle; nullptr once it is destroyed (handles are never reused).
 Window* find_window(HWND hwnd);
+// The live widget of a handle, or nullptr.
+QWidget* window_widget(HWND hwnd);
 HWND widget_handle(const QWidget* widget);
 HWND add_window(Kind kind, QWidget* widget, HWND parent, ULONG id, PFNWP proc, const char* className);
-void remove_window(HWND hwnd);
 PFNWP class_procedure(const char* className, ULONG* style);
-void set_error(ULONG id, const char* message);
 
 // Sends a message to the window's procedure; 0 when the window is gone.
 MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
@@ -45,18 +52,55 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
 // Height used to flip a window's y: its parent's height, or the screen's for top-level windows.
 int parent_height(const QWidget* widget);
 
-// Frames (pm_frames.cpp)
+// ---- errors (pm_system.cpp) --------------------------------------------------------------------
+
+// Keeps the error that WinGetErrorInfo hands out next.
+void set_error(ULONG id, const char* message);
+
+// ---- the queue and its loop (pm_queue.cpp) -------------------------------------------------------
+
+// Hands every posted message but the quit message to its window; the quit message stays queued.
+void dispatch_posted_except_quit();
+// Runs a modal dialog (a message box) in a nested loop that keeps delivering posted messages.
+int run_modal(QDialog& dialog);
+
+// ---- the client widget, its input and its paints (pm_client.cpp) ---------------------------------
+
+QWidget* create_client_widget(QWidget* host);
+
+// A paint in progress: the client widget opens one around the WM_PAINT it sends, and WinBeginPaint
+// draws with its painter. Paints nest when a paint makes another window paint at once.
+struct PaintContext {
+    HWND hwnd;
+    QPainter& painter;
+    const PaintContext* outer;
+};
+// The innermost paint in progress, nullptr outside painting. Written only by the client widget's
+// paint event (pushed before WM_PAINT, popped after it); read by WinBeginPaint and WinMessageBox.
+extern const PaintContext* current_paint;
+// The painter of the window's own paint when it is the innermost paint in progress, else nullptr.
+QPainter* painter_for(HWND hwnd);
+
+// ---- keys and accelerators (pm_keys.cpp) ---------------------------------------------------------
+
+// The virtual key of a Qt key, 0 when it has none.
+USHORT virtual_key(int qtKey);
+// The Qt key of a virtual key, 0 when it has none.
+int qt_key_of(USHORT virtualKey);
+// Puts the accelerator table `resourceId` on the main frame's widget: each key posts its command.
+void build_accelerators(HWND frame, QWidget* frameWidget, ULONG resourceId);
+
+// ---- frames (pm_frames.cpp) ----------------------------------------------------------------------
+
 HWND create_main_frame(ULONG flags, ULONG resourceId, QWidget** clientHost);
 HWND create_child_frame(HWND parent, ULONG flags, ULONG resourceId, QWidget** clientHost);
 HWND frame_control(HWND frame, ULONG id);
-void frame_attach_client(HWND frame, HWND client, QWidget* clientWidget);
+void frame_attach_client(HWND frame, HWND client);
 bool frame_set_pos(HWND frame, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 ULONG frame_state(HWND frame);
-MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void activate_child_frame(HWND frame);
+// Posts WM_COMMAND with the id and its source (CMDSRC_) to the frame's client.
+void post_command(HWND frame, USHORT id, USHORT source);
 QPixmap icon_pixmap(ULONG resourceId);
 
 // Title bars keep what was drawn on them outside their own painting.
@@ -69,22 +113,35 @@ struct TitleOverlay {
 };
 void titlebar_set_overlay(HWND titlebar, const TitleOverlay* overlay);
 
-// Graphics (pm_graphics.cpp)
+// ---- menus (pm_menus.cpp) ------------------------------------------------------------------------
+
+// Builds the menu bar of resource `resourceId` on the main frame's widget; its handle, or 0 when
+// no such menu is registered.
+HWND create_menu_bar(HWND frame, QWidget* frameWidget, ULONG resourceId);
+
+// ---- graphics (pm_graphics.cpp) ------------------------------------------------------------------
+
 QColor colour(LONG index);
 QString from_cp437(const char* text, int length);
-HPS begin_paint(HWND hwnd, QPainter* painter, int height);
-void end_paint(HPS hps);
 int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
 
-// Drag and drop (pm_drag.cpp)
+// ---- drag and drop (pm_drag.cpp) -----------------------------------------------------------------
+
 DRAGINFO* drag_info_for(const std::vector<std::string>& paths);
 bool offer_drag(HWND hwnd, class QDragMoveEvent* event);
 void deliver_drop(HWND hwnd, class QDropEvent* event);
 
-// The client widget's hooks into the loop (pm_windows.cpp)
-bool painting(HWND hwnd);
+// ---- what tests and the snapshot look at (pm_hooks.cpp) ------------------------------------------
+
+// Set by PmInterceptMessageBoxes (tests, the snapshot mode); when set, WinMessageBox asks it instead
+// of showing a box. nullptr in a normal run.
+extern MessageBoxHook message_box_hook;
+// Set by PmTraceDrawing; while true every drawing call is recorded by trace_drawing.
+extern bool draw_trace_on;
+void trace_drawing(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, LONG colour, LONG x,
+                   LONG y, RECTL rect);
 
 } // namespace pm

@@ -1,5 +1,6 @@
-// What the program's own resources hand to the window layer, and the hooks that tests and the
-// snapshot mode use to look at what the layer did. Includes no Qt header.
+// What the program's own resources hand to the window layer (registered at start-up), and the hooks
+// that tests and the snapshot mode use to drive the layer and look at what it did (pm_hooks.cpp;
+// a normal run never calls them). Includes no Qt header.
 #pragma once
 
 #include "platform/pm.h"

@@ -14,16 +14,29 @@ namespace {
 
 // "~Window" carries the id of "~Print" on purpose: choosing it only opens its pull-down.
 const MenuItemDef MAIN_MENU[] = {
-    {0, "~Allocate", 100},  {0, "~Command", 300},       {0, "~Options", 400}, {1, "~Statement No.", 402},
-    {1, "~Tab", 401},       {1, "~Keyword", 403},       {1, "~Include", 404}, {0, "~Help", 500},
-    {1, "~About", 501},     {1, "~Help", 502},          {0, "~Font", 600},    {0, "Co~lour", 700},
-    {0, "~Print", 800},     {0, "~Window", 800},        {1, "~Cascade", 801}, {1, "~Tile", 802},
-    {1, "Close ~All", 803}, {1, "~Select window", 804},
+    {0, "~Allocate", CMD_ALLOCATE},
+    {0, "~Command", CMD_COMMAND},
+    {0, "~Options", MENU_OPTIONS},
+    {1, "~Statement No.", CMD_STATEMENT_NO},
+    {1, "~Tab", CMD_TAB},
+    {1, "~Keyword", CMD_KEYWORD},
+    {1, "~Include", CMD_INCLUDE},
+    {0, "~Help", MENU_HELP},
+    {1, "~About", CMD_ABOUT},
+    {1, "~Help", CMD_HELP},
+    {0, "~Font", CMD_FONT},
+    {0, "Co~lour", CMD_COLOUR},
+    {0, "~Print", CMD_PRINT},
+    {0, "~Window", MENU_WINDOW},
+    {1, "~Cascade", CMD_CASCADE},
+    {1, "~Tile", CMD_TILE},
+    {1, "Close ~All", CMD_CLOSE_ALL},
+    {1, "~Select window", CMD_SELECT_WINDOW},
 };
 
 const AccelDef MAIN_ACCELERATORS[] = {
-    {VK_F1, 0, 502}, {VK_F2, 0, 600}, {VK_F2, KC_SHIFT, 700},
-    {VK_F3, 0, 261}, {VK_F4, 0, 100}, {VK_F6, 0, 300},
+    {VK_F1, 0, CMD_HELP},      {VK_F2, 0, CMD_FONT},     {VK_F2, KC_SHIFT, CMD_COLOUR},
+    {VK_F3, 0, CMD_TERMINATE}, {VK_F4, 0, CMD_ALLOCATE}, {VK_F6, 0, CMD_COMMAND},
 };
 static_assert(std::size(MAIN_ACCELERATORS) == 6, "the accelerator table has six keys");
 

@@ -5,8 +5,6 @@
 #include "app/settings.h"
 #include "docs/documents.h"
 
-const char* const DOCUMENT_CLASS = "ZorvaC";
-
 namespace {
 
 // The opener stores the client only after creation, so normally the first paint sets the bar.

@@ -3,10 +3,9 @@
 
 #include "docs/documents.h"
 #include "platform/pm.h"
+#include "res/ids.h"
 
 #include <cstdint>
-
-extern const char* const DOCUMENT_CLASS;
 
 MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

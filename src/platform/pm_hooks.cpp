@@ -1,0 +1,138 @@
+// What tests and the snapshot mode use to drive the layer and look at what it did. Nothing here is
+// called by the program's own windows; a normal run leaves every hook at rest.
+#include "platform/pm_internal.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace pm {
+
+MessageBoxHook message_box_hook = nullptr;
+bool draw_trace_on = false;
+
+namespace {
+
+// What was drawn while tracing was on: appended by trace_drawing, emptied by PmClearDrawTrace.
+std::vector<DrawTraceEntry> draw_trace;
+
+} // namespace
+
+void trace_drawing(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, LONG colour, LONG x,
+                   LONG y, RECTL rect)
+{
+    if (!draw_trace_on)
+        return;
+    std::string bytes = text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    draw_trace.push_back(DrawTraceEntry{kind, hwnd, std::move(bytes), colour, x, y, rect});
+}
+
+} // namespace pm
+
+using namespace pm;
+
+// ---- what was drawn ----------------------------------------------------------------------------
+
+void PmTraceDrawing(bool on)
+{
+    draw_trace_on = on;
+}
+
+const std::vector<DrawTraceEntry>& PmDrawTrace()
+{
+    return draw_trace;
+}
+
+void PmClearDrawTrace()
+{
+    draw_trace.clear();
+}
+
+uint32_t PmColourRgb(LONG index)
+{
+    return colour(index).rgb() & 0xFFFFFF;
+}
+
+bool PmGrabWindow(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    QWidget* widget = window_widget(hwnd);
+    if (!widget)
+        return false;
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    width = image.width();
+    height = image.height();
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = line[x] & 0xFFFFFF;
+    }
+    return true;
+}
+
+bool PmSaveWindowImage(HWND hwnd, const char* pngPath)
+{
+    QWidget* widget = window_widget(hwnd);
+    if (!widget)
+        return false;
+    return widget->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+// ---- message boxes -----------------------------------------------------------------------------
+
+void PmInterceptMessageBoxes(MessageBoxHook hook)
+{
+    message_box_hook = hook;
+}
+
+// ---- drag and drop -----------------------------------------------------------------------------
+
+DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths)
+{
+    return drag_info_for(paths);
+}
+
+// ---- input and the loop ------------------------------------------------------------------------
+
+void PmProcessEvents()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        dispatch_posted_except_quit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)
+{
+    QWidget* widget = window_widget(hwnd);
+    if (!widget)
+        return;
+    QPointF at(x, widget->height() - 1 - y);
+    Qt::MouseButton which = button == 2 ? Qt::RightButton : Qt::LeftButton;
+    QEvent::Type type = kind == 0   ? QEvent::MouseButtonPress
+                        : kind == 1 ? QEvent::MouseButtonRelease
+                                    : QEvent::MouseButtonDblClick;
+    Qt::MouseButtons held = kind == 1 ? Qt::NoButton : Qt::MouseButtons(which);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), which, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release)
+{
+    QWidget* widget = window_widget(hwnd);
+    if (!widget)
+        return;
+    int key = qt_key_of(virtualKey);
+    Qt::KeyboardModifiers mods;
+    if (modifiers & KC_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (modifiers & KC_CTRL)
+        mods |= Qt::ControlModifier;
+    if (modifiers & KC_ALT)
+        mods |= Qt::AltModifier;
+    QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(widget, &event);
+}
