@@ -1,10 +1,12 @@
 // Drops of files: the URLs of a drop become drag information with container and source names.
 #include "platform/pm_internal.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstring>
 #include <map>
@@ -143,7 +145,26 @@ BOOL DrgFreeDraginfo(DRAGINFO* info)
     return TRUE;
 }
 
-DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths)
+bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths)
 {
-    return drag_info_for(paths);
+    Window* w = find_window(hwnd);
+    if (!w || !w->widget || !w->widget->window()->windowHandle())
+        return false;
+    QWidget* widget = w->widget;
+    QWindow* window = widget->window()->windowHandle();
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+    mime.setUrls(urls);
+    // A file manager offers every action; the drop goes to whatever window lies under the point.
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted() || enter.dropAction() != Qt::CopyAction)
+        return false;
+    QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
