@@ -127,7 +127,7 @@ MRESULT main_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-// The help window arrives with its own issue; until then its class answers like any window.
+// The help window's class is registered but draws nothing of its own: it answers like any window.
 MRESULT help_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

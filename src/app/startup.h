@@ -1,4 +1,4 @@
-// Start-up in the order the program needs it, split so that tests can run the steps.
+// Start-up in the order the program needs it, split so that tests can run each stage on its own.
 #pragma once
 
 #include "platform/pm.h"
@@ -8,15 +8,16 @@
 // here, and upper-casing blanks out bytes from 7E hex on).
 extern char start_file_as_typed[4096];
 
-// Steps 1 and 2: the profile named in the user profile, then the command line (words after the
-// programme name).
+// Before any window exists: the profile file named by the user profile's Profile key, then the
+// command line (the words after the programme name); a profile file named there is read second.
 void read_profiles_and_command_line(int argc, const char* const* argv);
 void read_command_line(int argc, const char* const* argv);
-// Steps 3 to 13: the window system, the classes, the main window, colours and font. False after a
-// fatal error was reported.
+// Starts the window system, registers the classes, creates and places the main window and loads the
+// colours and the font from the user profile. False after a fatal error was reported.
 bool create_main_window();
-// Steps 14 and 15.
+// Dispatches messages until the quit message.
 void run_message_loop();
+// Destroys the main window, with its document windows, and leaves the window system.
 void shut_down();
 
 // Every procedure of the main client (class Zorva).

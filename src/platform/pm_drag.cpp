@@ -1,10 +1,12 @@
 // Drops of files: the URLs of a drop become drag information with container and source names.
 #include "platform/pm_internal.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstring>
 #include <map>

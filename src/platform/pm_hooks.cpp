@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
 #include <QPixmap>
 
 namespace pm {
@@ -89,9 +92,28 @@ void PmInterceptMessageBoxes(MessageBoxHook hook)
 
 // ---- drag and drop -----------------------------------------------------------------------------
 
-DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths)
+bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths)
 {
-    return drag_info_for(paths);
+    Window* w = find_window(hwnd);
+    if (!w || !w->widget || !w->widget->window()->windowHandle())
+        return false;
+    QWidget* widget = w->widget;
+    QWindow* window = widget->window()->windowHandle();
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+    mime.setUrls(urls);
+    // A file manager offers every action; the drop goes to whatever window lies under the point.
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted() || enter.dropAction() != Qt::CopyAction)
+        return false;
+    QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 // ---- input and the loop ------------------------------------------------------------------------

@@ -54,9 +54,11 @@ void PmInterceptMessageBoxes(MessageBoxHook hook);
 
 // ---- drag and drop ---------------------------------------------------------------------------
 
-// Drag information for the given file paths, as a drop of those files would carry it; freed by
-// DrgFreeDraginfo.
-DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths);
+// Drags the files in from outside the program over the middle of the window and drops them there, as
+// the window system delivers a drop from a file manager: the top-level window gets the drag and Qt
+// hands it to the window under that point. True when that window took the drag as a copy and the
+// drop was delivered.
+bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths);
 
 // ---- input, as the window system delivers it -------------------------------------------------------
 
