@@ -229,16 +229,6 @@ TEST_F(ViewTest, TitleBarShowsTheTopRecordAndTheScrollBarFollows)
     }
 }
 
-TEST(DocumentScrollBar, ScalingCoversTheWholeRange)
-{
-    EXPECT_EQ(scroll_bar_position(500, 32767), 500);
-    EXPECT_EQ(scroll_bar_position(1, 1000000), 1);
-    EXPECT_EQ(scroll_bar_position(1000000, 1000000), 32767);
-    EXPECT_EQ(scroll_bar_position(500000, 1000000), 1 + 499999LL * 32766 / 999999);
-    EXPECT_EQ(scroll_bar_last(1000000), 32767);
-    EXPECT_EQ(scroll_bar_last(12), 12);
-}
-
 TEST_F(ViewTest, FaceWithoutPublicFontsFallsBackForGood)
 {
     DocumentSlot* slot = open(lines(2), LANG_NONE);

@@ -83,6 +83,7 @@ bool public_fonts_built = false;
 
 bool trace_on = false;
 std::vector<DrawTraceEntry> trace;
+std::vector<UpdateTraceEntry> update_trace;
 
 PresentationSpace* space(HPS hps)
 {
@@ -188,6 +189,16 @@ void record(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, 
     std::string bytes = text ? std::string(text, static_cast<size_t>(length)) : std::string();
     trace.push_back(DrawTraceEntry{kind, hwnd, std::move(bytes), colour, x, y, rect});
 }
+
+} // namespace
+
+void record_update(const UpdateTraceEntry& entry)
+{
+    if (trace_on)
+        update_trace.push_back(entry);
+}
+
+namespace {
 
 QRect flip_rect(int height, const RECTL& r)
 {
@@ -371,10 +382,11 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update)
         painter = static_cast<QPainter*>(w->widget->property("pm_painter").value<void*>());
     HPS hps = begin_paint(hwnd, painter, w->widget->height());
     if (update) {
-        update->xLeft = 0;
-        update->yBottom = 0;
-        update->xRight = w->widget->width();
-        update->yTop = w->widget->height();
+        // What this paint has to cover; the whole window when painted outside a paint event.
+        const QVariant pending = painter ? w->widget->property("pm_update") : QVariant();
+        const QRect r = pending.isValid() ? pending.toRect() : w->widget->rect();
+        const int height = w->widget->height();
+        *update = RECTL{r.left(), height - r.top() - r.height(), r.left() + r.width(), height - r.top()};
     }
     return hps;
 }
@@ -579,6 +591,11 @@ const std::vector<DrawTraceEntry>& PmDrawTrace()
 void PmClearDrawTrace()
 {
     trace.clear();
+    update_trace.clear();
+}
+const std::vector<UpdateTraceEntry>& PmUpdateTrace()
+{
+    return update_trace;
 }
 uint32_t PmColourRgb(LONG index)
 {

@@ -76,6 +76,8 @@ HPS begin_paint(HWND hwnd, QPainter* painter, int height);
 void end_paint(HPS hps);
 int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
+// Notes a scroll or an invalidation for the tests while the drawing trace is on.
+void record_update(const UpdateTraceEntry& entry);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
 

@@ -238,7 +238,7 @@ public:
 protected:
     HWND self() const { return widget_handle(this); }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         HWND hwnd = self();
         if (!find_window(hwnd))
@@ -248,7 +248,9 @@ protected:
         painting_hwnd = hwnd;
         ++paint_nesting;
         setProperty("pm_painter", QVariant::fromValue(static_cast<void*>(&painter)));
+        setProperty("pm_update", e->rect());
         send(hwnd, WM_PAINT);
+        setProperty("pm_update", QVariant());
         setProperty("pm_painter", QVariant());
         --paint_nesting;
         painting_hwnd = outer;
@@ -585,6 +587,8 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren)
     if (!w || !w->widget)
         return FALSE;
     QWidget* widget = w->widget;
+    record_update(
+        {UpdateTraceEntry::Invalidate, hwnd, 0, 0, rect == nullptr, rect ? *rect : RECTL{}, includeChildren});
     if (rect)
         widget->update(flip(widget, *rect));
     else
@@ -605,11 +609,16 @@ BOOL WinUpdateWindow(HWND hwnd)
     return TRUE;
 }
 
-LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const RECTL*, uint32_t, RECTL*, ULONG)
+// Qt keeps no pixels for what a scroll uncovers, so that strip is always invalidated, with
+// SW_INVALIDATERGN or without; callers that invalidate a larger strip afterwards see no difference.
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const RECTL*, uint32_t, RECTL*,
+                     ULONG flags)
 {
     Window* w = find_window(hwnd);
     if (!w || !w->widget)
         return 0;
+    record_update(
+        {UpdateTraceEntry::Scroll, hwnd, dx, dy, scroll == nullptr, scroll ? *scroll : RECTL{}, flags});
     if (scroll)
         w->widget->scroll(dx, -dy, flip(w->widget, *scroll));
     else
@@ -867,9 +876,11 @@ void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)
     Qt::MouseButton which = button == 2 ? Qt::RightButton : Qt::LeftButton;
     QEvent::Type type = kind == 0   ? QEvent::MouseButtonPress
                         : kind == 1 ? QEvent::MouseButtonRelease
-                                    : QEvent::MouseButtonDblClick;
+                        : kind == 2 ? QEvent::MouseButtonDblClick
+                                    : QEvent::MouseMove;
     Qt::MouseButtons held = kind == 1 ? Qt::NoButton : Qt::MouseButtons(which);
-    QMouseEvent event(type, at, widget->mapToGlobal(at), which, held, Qt::NoModifier);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), kind == 3 ? Qt::NoButton : which, held,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
 
