@@ -281,7 +281,7 @@ TEST_F(ViewTest, ArrowKeysRepaintOnlyTheUncoveredStrip)
     PmTraceDrawing(true);
     PmSendKey(slot->client, VK_DOWN, 0, false);
     PmSendKey(slot->client, VK_DOWN, 0, true);
-    pump();
+    WinUpdateWindow(slot->client);
     PmTraceDrawing(false);
     std::vector<std::string> expected{"5:0 BLUE 'r7'", "6:0 BLUE 'r8'", "7:0 BLUE 'r9'"};
     EXPECT_EQ(view_test::drawn_spans(slot->client), expected);

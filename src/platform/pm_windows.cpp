@@ -605,7 +605,9 @@ BOOL WinUpdateWindow(HWND hwnd)
     Window* w = find_window(hwnd);
     if (!w || !w->widget)
         return FALSE;
-    w->widget->repaint();
+    // Paints what is invalid now and nothing more: Qt gathers the invalid parts of a top-level
+    // window and paints them at its next update request.
+    QCoreApplication::sendPostedEvents(w->widget->window(), QEvent::UpdateRequest);
     return TRUE;
 }
 
