@@ -78,6 +78,17 @@ key Home
 shot home
 region b home 0 18
 same start_all b || fail "Home did not bring the first page back"
+# The vertical scroll bar's lower arrow (the client area is 505 x 256) moves by a line, and the keys
+# stay with the document.
+xdotool mousemove 517 $((client_y + 256 - 8)) click 1
+sleep 0.4
+shot arrow
+region b arrow 0 18; region a down 0 18
+same a b || fail "the scroll bar's arrow did not move the text by one row"
+key Home
+shot home
+region b home 0 18
+same start_all b || fail "Home after a click on the scroll bar did not bring the first page back"
 
 xdotool mousemove 10 "$title_y" click --repeat 2 --delay 80 1
 sleep 1

@@ -171,6 +171,11 @@ public:
             vscroll = new QScrollBar(Qt::Vertical, this);
         if (flags & FCF_HORZSCROLL)
             hscroll = new QScrollBar(Qt::Horizontal, this);
+        // A click on a scroll bar leaves the keys with the client.
+        for (QScrollBar* bar : {vscroll, hscroll}) {
+            if (bar)
+                bar->setFocusPolicy(Qt::NoFocus);
+        }
     }
 
     ULONG flags;
@@ -612,6 +617,9 @@ void frame_attach_client(HWND frame, HWND client, QWidget* clientWidget)
     fp->clientWidget = clientWidget;
     if (ChildFrame* f = child_frame(frame)) {
         f->client = clientWidget;
+        // A click on the frame or its scroll bars gives the keys to this client, not the main one.
+        f->setFocusPolicy(Qt::ClickFocus);
+        f->setFocusProxy(clientWidget);
         f->layout_parts();
     } else if (MainFrame* mf = main_frame_widget(frame)) {
         mf->client = clientWidget;
