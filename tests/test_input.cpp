@@ -175,6 +175,7 @@ TEST_F(Input, ScrollBarClicksAndDragsArriveAsScrollCommands)
     click(vbar, middle, v.yTop - 4); // the arrow at the top
     click(vbar, middle, 30);         // the groove below the slider
     expect_received({"WM_VSCROLL SB_LINEDOWN", "WM_VSCROLL SB_LINEUP", "WM_VSCROLL SB_PAGEDOWN"});
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(vbar, SBM_QUERYPOS, 0, 0)), 1) << "nobody set the bar";
 
     // The slider sits at the top, below the arrow: drag it half way down.
     WinSendMsg(vbar, SBM_SETSCROLLBAR, MPFROMSHORT(1), MPFROM2SHORT(1, 100));

@@ -527,6 +527,9 @@ void sync_scroll(HWND frame, QScrollBar* bar, bool vertical, int action)
     case QAbstractSlider::SliderMove: cmd = SB_SLIDERTRACK; break;
     default: return;
     }
+    // Arrows and groove do not move the bar by themselves: its position is the application's to set.
+    if (cmd != SB_SLIDERTRACK)
+        bar->setSliderPosition(bar->value());
     send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL,
          MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL), MPFROM2SHORT(bar->sliderPosition(), cmd));
 }
