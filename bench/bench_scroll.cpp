@@ -84,7 +84,7 @@ bool paints_as_expected(benchmark::State& state, HWND client)
     for (const DrawTraceEntry& e : PmDrawTrace())
         whole += e.kind == DrawTraceEntry::Text && e.hwnd == client;
     PmClearDrawTrace();
-    state.counters["rows_drawn"] = static_cast<double>(strip);
+    state.counters["rows_after_a_move"] = static_cast<double>(strip);
     state.counters["rows_of_a_repaint"] = static_cast<double>(whole);
     if (strip == 0 || whole <= strip) {
         state.SkipWithError("the line move did not paint a strip");
@@ -118,13 +118,18 @@ void bm_whole_repaints(benchmark::State& state)
     }
 }
 
+// The console report, then the line moves against the repaints, in wall-clock and in CPU time (summed
+// over the repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                Times& t = times_[run.run_name.function_name];
+                t.real += run.GetAdjustedRealTime();
+                t.cpu += run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -133,21 +138,18 @@ public:
     {
         auto m = times_.find(measured);
         auto r = times_.find(reference);
-        if (m == times_.end() || r == times_.end())
+        if (m == times_.end() || r == times_.end() || r->second.real <= 0 || r->second.cpu <= 0)
             return;
-        double mt = 0;
-        double rt = 0;
-        for (double t : m->second)
-            mt += t;
-        for (double t : r->second)
-            rt += t;
-        if (rt <= 0)
-            return;
-        std::printf("%s / %s = %.3f (goal <= %.1f)\n", measured, reference, mt / rt, goal);
+        std::printf("%s / %s = %.3f real, %.3f cpu (goal <= %.1f)\n", measured, reference,
+                    m->second.real / r->second.real, m->second.cpu / r->second.cpu, goal);
     }
 
 private:
-    std::map<std::string, std::vector<double>> times_;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> times_;
 };
 
 } // namespace
