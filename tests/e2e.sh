@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual X server and drives it as a person would: the main window and
-# the start file appear, a double click on the document's system menu closes the document, F3 ends
-# the program with exit code 0.
+# the start file appear, the arrow keys, Page Down, End and Home move its text, a double click on the
+# document's system menu closes the document, F3 ends the program with exit code 0.
 #   tests/e2e.sh ZORVA_BINARY
 set -uo pipefail
 zorva=$(realpath "$1")
@@ -28,6 +28,68 @@ sleep 1
 # is the first thing under the menu bar, dark blue while the document is active.
 title_y=$((800 - 60 - 420 + 40))
 [ "$(pixel 200 $title_y)" = "#204090" ] || fail "no active document title bar at y $title_y: $(pixel 200 $title_y)"
+# Keys move the text. The client area starts under the title bar; rows are 14 pels high and the
+# window holds 18 whole rows. Text hangs below its baseline into the next row, so pictures are compared
+# from a row whose neighbour above shows the same record, or without the top 4 pels of a row.
+client_y=$title_y
+while [ "$(pixel 200 "$client_y")" = "#204090" ]; do client_y=$((client_y + 1)); done
+shot() { import -window root "$work/$1.png"; }
+# region NAME SHOT FIRST_ROW ROWS [TOP_PELS_SKIPPED [COLUMNS_SKIPPED]]: rows of the client area, 480 pels wide.
+region() {
+  local skip=${5:-0} left=$((4 + 8 * ${6:-0}))
+  convert "$work/$2.png" -crop "480x$(($4 * 14 - skip))+$left+$((client_y + $3 * 14 + skip))" +repage "$work/$1.png"
+}
+same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+colours() { convert "$work/$1.png" -format %k info:; }
+key() { xdotool key "$1"; sleep 0.4; }
+shot start
+region start_all start 0 18
+[ "$(colours start_all)" -gt 1 ] || fail "no text in the document window"
+key Down
+shot down
+region a start 2 15; region b down 1 15
+same a b || fail "Down did not move the text up by one row"
+region b down 0 18
+same start_all b && fail "Down left the picture as it was"
+key Up
+shot up
+region b up 0 18
+same start_all b || fail "Up did not bring the first page back"
+key Right
+shot right
+region a start 0 18 0 1; region b right 0 18
+convert "$work/b.png" -crop 472x+0+0 +repage "$work/b.png"
+convert "$work/a.png" -crop 472x+0+0 +repage "$work/a.png"
+same a b || fail "Right did not move the text left by one column"
+key Left
+shot left
+region b left 0 18
+same start_all b || fail "Left did not bring the first column back"
+key Next
+shot next
+region a start 17 1 4; region b next 0 1 4
+same a b || fail "Page Down did not put the last row of the page on the first row"
+key End
+shot end
+region a end 0 1 4; region b end 1 17 4
+[ "$(colours a)" -gt 1 ] || fail "End left the first row empty"
+[ "$(colours b)" -eq 1 ] || fail "End left text below the last record"
+key Home
+shot home
+region b home 0 18
+same start_all b || fail "Home did not bring the first page back"
+# The vertical scroll bar's lower arrow (the client area is 505 x 256) moves by a line, and the keys
+# stay with the document.
+xdotool mousemove 517 $((client_y + 256 - 8)) click 1
+sleep 0.4
+shot arrow
+region b arrow 0 18; region a down 0 18
+same a b || fail "the scroll bar's arrow did not move the text by one row"
+key Home
+shot home
+region b home 0 18
+same start_all b || fail "Home after a click on the scroll bar did not bring the first page back"
+
 xdotool mousemove 10 "$title_y" click --repeat 2 --delay 80 1
 sleep 1
 [ "$(pixel 200 $title_y)" != "#204090" ] || fail "the document did not close"
@@ -56,4 +118,4 @@ xdotool mousemove 300 600 click 1 key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
 wait "$pid" || fail "exit code $? the second time"
-echo "e2e: main window, document, closing by the system menu, F3 and the start-up error boxes all behaved"
+echo "e2e: main window, document, scrolling by keys, closing by the system menu, F3 and the start-up error boxes all behaved"

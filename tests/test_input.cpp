@@ -27,6 +27,26 @@ std::string describe(ULONG msg, MPARAM mp1, MPARAM mp2)
           << ((flags & KC_SHIFT) ? " shift" : "") << ((flags & KC_KEYUP) ? " up" : "");
         break;
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        static const char* const vertical[] = {
+            "?",           "SB_LINEUP",      "SB_LINEDOWN",       "SB_PAGEUP",
+            "SB_PAGEDOWN", "SB_SLIDERTRACK", "SB_SLIDERPOSITION", "SB_ENDSCROLL"};
+        static const char* const horizontal[] = {"?",
+                                                 "SB_LINELEFT",
+                                                 "SB_LINERIGHT",
+                                                 "SB_PAGELEFT",
+                                                 "SB_PAGERIGHT",
+                                                 "SB_SLIDERTRACK",
+                                                 "SB_SLIDERPOSITION",
+                                                 "SB_ENDSCROLL"};
+        const USHORT command = SHORT2FROMMP(mp2);
+        s << (msg == WM_VSCROLL ? "WM_VSCROLL " : "WM_HSCROLL ")
+          << (command < 8 ? (msg == WM_VSCROLL ? vertical : horizontal)[command] : "?");
+        if (command == SB_SLIDERPOSITION)
+            s << " " << SHORT1FROMMP(mp2);
+        break;
+    }
     default: return "";
     }
     return s.str();
@@ -128,6 +148,56 @@ TEST_F(Input, FrameControlsAreWindowsOfTheirOwn)
     WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(30), MPFROM2SHORT(1, 500));
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0)), 30);
     EXPECT_EQ(WinSendMsg(bar, SBM_QUERYRANGE, 0, 0), MPFROM2SHORT(1, 500));
+}
+
+// Arrows give line commands, the groove page commands, a drag of the slider tracking commands and
+// the final position when it is let go. The bars' own positions are the application's to set.
+TEST_F(Input, ScrollBarClicksAndDragsArriveAsScrollCommands)
+{
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 300, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pump();
+    const HWND vbar = WinWindowFromID(frame, FID_VERTSCROLL);
+    const HWND hbar = WinWindowFromID(frame, FID_HORZSCROLL);
+    RECTL v{};
+    WinQueryWindowRect(vbar, &v);
+    RECTL h{};
+    WinQueryWindowRect(hbar, &h);
+    ASSERT_GT(v.yTop, 100);
+    ASSERT_GT(h.xRight, 100);
+    const LONG middle = v.xRight / 2;
+    auto click = [](HWND bar, LONG x, LONG y) {
+        PmSendMouse(bar, 1, 0, x, y);
+        PmSendMouse(bar, 1, 1, x, y);
+    };
+    WinSendMsg(vbar, SBM_SETSCROLLBAR, MPFROMSHORT(1), MPFROM2SHORT(1, 100));
+    received.clear();
+    click(vbar, middle, 3);          // the arrow at the bottom
+    click(vbar, middle, v.yTop - 4); // the arrow at the top
+    click(vbar, middle, 30);         // the groove below the slider
+    expect_received({"WM_VSCROLL SB_LINEDOWN", "WM_VSCROLL SB_LINEUP", "WM_VSCROLL SB_PAGEDOWN"});
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(vbar, SBM_QUERYPOS, 0, 0)), 1) << "nobody set the bar";
+
+    // The slider sits at the top, below the arrow: drag it half way down.
+    WinSendMsg(vbar, SBM_SETSCROLLBAR, MPFROMSHORT(1), MPFROM2SHORT(1, 100));
+    received.clear();
+    const LONG grip = v.yTop - 1 - 16 - 4;
+    PmSendMouse(vbar, 1, 0, middle, grip);
+    PmSendMouse(vbar, 1, 3, middle, grip - v.yTop / 4);
+    PmSendMouse(vbar, 1, 3, middle, grip - v.yTop / 2);
+    PmSendMouse(vbar, 1, 1, middle, grip - v.yTop / 2);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received.front(), "WM_VSCROLL SB_SLIDERTRACK");
+    const USHORT position = SHORT1FROMMR(WinSendMsg(vbar, SBM_QUERYPOS, 0, 0));
+    EXPECT_GT(position, 30);
+    EXPECT_LT(position, 70);
+    EXPECT_EQ(received.back(), "WM_VSCROLL SB_SLIDERPOSITION " + std::to_string(position));
+
+    WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 255));
+    received.clear();
+    click(hbar, h.xRight - 4, h.yTop / 2); // the arrow at the right
+    click(hbar, 4, h.yTop / 2);            // the arrow at the left
+    click(hbar, h.xRight - 30, h.yTop / 2);
+    expect_received({"WM_HSCROLL SB_LINERIGHT", "WM_HSCROLL SB_LINELEFT", "WM_HSCROLL SB_PAGERIGHT"});
 }
 
 } // namespace

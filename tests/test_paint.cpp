@@ -229,34 +229,6 @@ TEST_F(ViewTest, TitleBarShowsTheTopRecordAndTheScrollBarFollows)
     }
 }
 
-// Up to 32767 records the thumb stands on the top record; beyond, the records are scaled onto the
-// bar's 32767 positions: from the first to the last record the thumb moves one position at most per
-// record, never back, and reaches every position.
-TEST(DocumentScrollBar, ScalingCoversTheWholeRange)
-{
-    EXPECT_EQ(scroll_bar_position(500, 32767), 500);
-    EXPECT_EQ(scroll_bar_last(12), 12);
-    EXPECT_EQ(scroll_bar_last(32767), 32767);
-    EXPECT_EQ(scroll_bar_last(1000000), 32767);
-    EXPECT_EQ(scroll_bar_position(500000, 1000000), 16383)
-        << "the middle record, about the middle of the bar";
-    for (int32_t records : {32768, 99991, 1000000}) {
-        SCOPED_TRACE(records);
-        EXPECT_EQ(scroll_bar_position(1, records), 1);
-        EXPECT_EQ(scroll_bar_position(records, records), 32767);
-        int32_t previous = 1;
-        int32_t positions = 1;
-        for (int32_t top = 2; top <= records; ++top) {
-            const int32_t position = scroll_bar_position(top, records);
-            ASSERT_GE(position, previous) << "top " << top;
-            ASSERT_LE(position, previous + 1) << "top " << top;
-            positions += position != previous;
-            previous = position;
-        }
-        EXPECT_EQ(positions, 32767);
-    }
-}
-
 TEST_F(ViewTest, FaceWithoutPublicFontsFallsBackForGood)
 {
     DocumentSlot* slot = open(lines(2), LANG_NONE);

@@ -62,13 +62,13 @@ public:
 protected:
     HWND self() const { return widget_handle(this); }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         HWND hwnd = self();
         if (!find_window(hwnd))
             return;
         QPainter painter(this);
-        PaintContext context{hwnd, painter, current_paint};
+        PaintContext context{hwnd, painter, e->rect(), current_paint};
         current_paint = &context;
         send(hwnd, WM_PAINT);
         current_paint = context.outer;

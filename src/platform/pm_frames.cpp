@@ -135,6 +135,11 @@ public:
             vscroll = new QScrollBar(Qt::Vertical, this);
         if (flags & FCF_HORZSCROLL)
             hscroll = new QScrollBar(Qt::Horizontal, this);
+        // A click on a scroll bar leaves the keys with the client.
+        for (QScrollBar* bar : {vscroll, hscroll}) {
+            if (bar)
+                bar->setFocusPolicy(Qt::NoFocus);
+        }
     }
 
     ULONG flags;
@@ -419,6 +424,9 @@ void sync_scroll(HWND frame, QScrollBar* bar, bool vertical, int action)
     case QAbstractSlider::SliderMove: cmd = SB_SLIDERTRACK; break;
     default: return;
     }
+    // Arrows and groove do not move the bar by themselves: its position is the application's to set.
+    if (cmd != SB_SLIDERTRACK)
+        bar->setSliderPosition(bar->value());
     send(fp->client, vertical ? WM_VSCROLL : WM_HSCROLL,
          MPFROMSHORT(vertical ? FID_VERTSCROLL : FID_HORZSCROLL), MPFROM2SHORT(bar->sliderPosition(), cmd));
 }
@@ -562,6 +570,9 @@ void frame_attach_client(HWND frame, HWND client)
     QWidget* clientWidget = window_widget(client);
     if (ChildFrame* f = child_frame(frame)) {
         f->client = clientWidget;
+        // A click on the frame or its scroll bars gives the keys to this client, not the main one.
+        f->setFocusPolicy(Qt::ClickFocus);
+        f->setFocusProxy(clientWidget);
         f->layout_parts();
     } else if (MainFrame* mf = main_frame_widget(frame)) {
         mf->client = clientWidget;

@@ -359,12 +359,13 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update)
     if (!w || !w->widget)
         return 0;
     // Outside the window's own paint the drawing goes nowhere, as drawing outside the update region.
-    HPS hps = begin_paint(hwnd, painter_for(hwnd), w->widget->height());
+    QPainter* painter = painter_for(hwnd);
+    HPS hps = begin_paint(hwnd, painter, w->widget->height());
     if (update) {
-        update->xLeft = 0;
-        update->yBottom = 0;
-        update->xRight = w->widget->width();
-        update->yTop = w->widget->height();
+        // What this paint has to cover; the whole window when painted outside a paint event.
+        const QRect r = painter ? current_paint->update : w->widget->rect();
+        const int height = w->widget->height();
+        *update = RECTL{r.left(), height - r.top() - r.height(), r.left() + r.width(), height - r.top()};
     }
     return hps;
 }

@@ -20,6 +20,8 @@ namespace {
 
 // What was drawn while tracing was on: appended by trace_drawing, emptied by PmClearDrawTrace.
 std::vector<DrawTraceEntry> draw_trace;
+// What was scrolled or invalidated while tracing was on: appended by record_update, emptied with it.
+std::vector<UpdateTraceEntry> update_trace;
 
 } // namespace
 
@@ -30,6 +32,12 @@ void trace_drawing(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int l
         return;
     std::string bytes = text ? std::string(text, static_cast<size_t>(length)) : std::string();
     draw_trace.push_back(DrawTraceEntry{kind, hwnd, std::move(bytes), colour, x, y, rect});
+}
+
+void record_update(const UpdateTraceEntry& entry)
+{
+    if (draw_trace_on)
+        update_trace.push_back(entry);
 }
 
 } // namespace pm
@@ -51,6 +59,12 @@ const std::vector<DrawTraceEntry>& PmDrawTrace()
 void PmClearDrawTrace()
 {
     draw_trace.clear();
+    update_trace.clear();
+}
+
+const std::vector<UpdateTraceEntry>& PmUpdateTrace()
+{
+    return update_trace;
 }
 
 uint32_t PmColourRgb(LONG index)
@@ -136,9 +150,11 @@ void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)
     Qt::MouseButton which = button == 2 ? Qt::RightButton : Qt::LeftButton;
     QEvent::Type type = kind == 0   ? QEvent::MouseButtonPress
                         : kind == 1 ? QEvent::MouseButtonRelease
-                                    : QEvent::MouseButtonDblClick;
+                        : kind == 2 ? QEvent::MouseButtonDblClick
+                                    : QEvent::MouseMove;
     Qt::MouseButtons held = kind == 1 ? Qt::NoButton : Qt::MouseButtons(which);
-    QMouseEvent event(type, at, widget->mapToGlobal(at), which, held, Qt::NoModifier);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), kind == 3 ? Qt::NoButton : which, held,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
 

@@ -73,6 +73,7 @@ QWidget* create_client_widget(QWidget* host);
 struct PaintContext {
     HWND hwnd;
     QPainter& painter;
+    QRect update; // what this paint must cover, Qt coordinates
     const PaintContext* outer;
 };
 // The innermost paint in progress, nullptr outside painting. Written only by the client widget's
@@ -125,6 +126,8 @@ QColor colour(LONG index);
 QString from_cp437(const char* text, int length);
 int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
+// Notes a scroll or an invalidation for the tests while the drawing trace is on.
+void record_update(const UpdateTraceEntry& entry);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
 

@@ -46,6 +46,19 @@ void PmTraceDrawing(bool on);
 const std::vector<DrawTraceEntry>& PmDrawTrace();
 void PmClearDrawTrace();
 
+// ---- what was scrolled or invalidated ----------------------------------------------------------
+
+// WinScrollWindow and WinInvalidateRect calls, recorded while the drawing trace is on and cleared with it.
+struct UpdateTraceEntry {
+    enum Kind { Scroll, Invalidate } kind;
+    HWND hwnd;
+    LONG dx, dy;   // Scroll: the move, y upwards
+    bool whole;    // no rectangle was given: the whole window
+    RECTL rect;    // the rectangle given, window coordinates
+    ULONG options; // Scroll: the SW_ flags; Invalidate: TRUE when children are included
+};
+const std::vector<UpdateTraceEntry>& PmUpdateTrace();
+
 // ---- message boxes -----------------------------------------------------------------------------
 
 // With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
@@ -63,7 +76,7 @@ bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths);
 // ---- input, as the window system delivers it -------------------------------------------------------
 
 // Delivers a real mouse event to the window: button 1 or 2, at (x, y) in window coordinates with the
-// origin at the lower left. `kind` is 0 press, 1 release, 2 double click.
+// origin at the lower left. `kind` is 0 press, 1 release, 2 double click, 3 a move with the button held.
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
 // Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
 void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);

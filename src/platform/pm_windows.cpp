@@ -144,6 +144,8 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren)
     if (!w || !w->widget)
         return FALSE;
     QWidget* widget = w->widget;
+    record_update(
+        {UpdateTraceEntry::Invalidate, hwnd, 0, 0, rect == nullptr, rect ? *rect : RECTL{}, includeChildren});
     if (rect)
         widget->update(flip(widget, *rect));
     else
@@ -160,15 +162,22 @@ BOOL WinUpdateWindow(HWND hwnd)
     Window* w = find_window(hwnd);
     if (!w || !w->widget)
         return FALSE;
-    w->widget->repaint();
+    // Paints what is invalid now and nothing more: Qt gathers the invalid parts of a top-level
+    // window and paints them at its next update request.
+    QCoreApplication::sendPostedEvents(w->widget->window(), QEvent::UpdateRequest);
     return TRUE;
 }
 
-LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const RECTL*, uint32_t, RECTL*, ULONG)
+// Qt keeps no pixels for what a scroll uncovers, so that strip is always invalidated, with
+// SW_INVALIDATERGN or without; callers that invalidate a larger strip afterwards see no difference.
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* scroll, const RECTL*, uint32_t, RECTL*,
+                     ULONG flags)
 {
     Window* w = find_window(hwnd);
     if (!w || !w->widget)
         return 0;
+    record_update(
+        {UpdateTraceEntry::Scroll, hwnd, dx, dy, scroll == nullptr, scroll ? *scroll : RECTL{}, flags});
     if (scroll)
         w->widget->scroll(dx, -dy, flip(w->widget, *scroll));
     else

@@ -1,6 +1,7 @@
 // The window procedure of the document windows. A document window keeps nothing of its own: every
 // handler finds its slot in the document table by the client handle.
 #include "view/docview.h"
+#include "view/scrolling.h"
 
 #include "app/settings.h"
 #include "docs/documents.h"
@@ -72,6 +73,12 @@ MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT: paint_document_window(hwnd); return 0;
     case WM_CLOSE: on_close(hwnd); return 0;
     case WM_DESTROY: on_destroy(hwnd); break;
+    case WM_VSCROLL:
+        if (on_vertical_scroll(hwnd, mp2))
+            return 0;
+        break;
+    case WM_HSCROLL: on_horizontal_scroll(hwnd, mp2); return 0;
+    case WM_CHAR: on_char(hwnd, mp1, mp2); return 0;
     case DM_DRAGOVER: return accept_file_drag();
     case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
     default:

@@ -1,6 +1,7 @@
-// The paint of a document window: every paint draws the whole client area from the slot, one record
-// per row, with the band, the title-bar number, the scroll bar and the rows that stand for hidden
-// records.
+// The paint of a document window: every paint goes through the whole client area from the slot, one
+// record per row, with the band, the title-bar number, the scroll bar and the rows that stand for
+// hidden records. Rows outside the update rectangle are worked out but not drawn: the comment carry
+// and a collapsed block depend on every row above.
 #include "app/settings.h"
 #include "docs/documents.h"
 #include "lang/blocks.h"
@@ -8,6 +9,7 @@
 #include "view/commands.h"
 #include "view/docview.h"
 #include "view/highlight.h"
+#include "view/scrolling.h"
 #include "view/shared_state.h"
 
 #include <algorithm>
@@ -88,6 +90,8 @@ struct RowLoop {
     int32_t record; // 0-based index of the record at hand
     LONG y;         // baseline of the row at hand
     LONG rowHeight;
+    LONG reach; // how far a row's glyphs may go above and below its baseline
+    RECTL update;
     int32_t screenColumns;
     bool notDisplayedDrawn;
     int32_t depth; // nesting of the collapsed block; above 0 while its records are hidden
@@ -129,8 +133,16 @@ bool in_suppressed_range(const DocumentSlot* slot, int32_t record)
     return (slot->flags & SLOT_SUPPRESSED) && slot->suppressFirst <= record && record <= slot->suppressLast;
 }
 
+// Whether the row at hand reaches into the update rectangle.
+bool row_shows(const RowLoop* loop)
+{
+    return loop->y + loop->reach > loop->update.yBottom && loop->y - loop->reach < loop->update.yTop;
+}
+
 void draw_marker(RowLoop* loop, const char* marker, int32_t length)
 {
+    if (!row_shows(loop))
+        return;
     const POINTL at{0, loop->y};
     GpiSetBackMix(loop->hps, BM_LEAVEALONE);
     GpiSetColor(loop->hps, settings.high_colour);
@@ -178,7 +190,7 @@ RowEnd draw_or_hide_record(RowLoop* loop)
                                   slot->language);
         return loop->depth > 0 ? RowEnd::SameRow : RowEnd::NextRow;
     }
-    if (visible->length > 0)
+    if (visible->length > 0 && row_shows(loop))
         draw_record(loop->hps, visible, commentColumn, loop->y, slot->language);
     return RowEnd::NextRow;
 }
@@ -203,7 +215,7 @@ bool fill_row(RowLoop* loop)
     }
 }
 
-void draw_rows(HPS hps, DocumentSlot* slot, LONG height, LONG width)
+void draw_rows(HPS hps, DocumentSlot* slot, LONG height, LONG width, const RECTL& update)
 {
     RowLoop loop;
     loop.hps = hps;
@@ -211,6 +223,8 @@ void draw_rows(HPS hps, DocumentSlot* slot, LONG height, LONG width)
     loop.record = slot->top - 1;
     loop.rowHeight = std::max<LONG>(settings.chr_h, 1);
     loop.y = height - loop.rowHeight;
+    loop.reach = std::max(loop.rowHeight, settings.font_attrs.lMaxBaselineExt);
+    loop.update = update;
     loop.screenColumns = screen_column_limit(hps, width);
     loop.notDisplayedDrawn = false;
     loop.depth = 0;
@@ -227,27 +241,6 @@ void draw_rows(HPS hps, DocumentSlot* slot, LONG height, LONG width)
 }
 
 } // namespace
-
-int32_t scroll_bar_position(int32_t top, int32_t records)
-{
-    if (records <= SCROLL_BAR_MAX)
-        return top;
-    const int64_t clamped = std::clamp<int64_t>(top, 1, records);
-    return static_cast<int32_t>(1 +
-                                (clamped - 1) * (SCROLL_BAR_MAX - 1) / (static_cast<int64_t>(records) - 1));
-}
-
-int32_t scroll_bar_last(int32_t records)
-{
-    return std::min(records, SCROLL_BAR_MAX);
-}
-
-void set_vertical_scroll_bar(const DocumentSlot* slot)
-{
-    const HWND bar = WinWindowFromID(slot->frame, FID_VERTSCROLL);
-    WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(scroll_bar_position(slot->top, slot->records)),
-               MPFROM2SHORT(1, scroll_bar_last(slot->records)));
-}
 
 void paint_document_window(HWND hwnd)
 {
@@ -268,7 +261,7 @@ void paint_document_window(HWND hwnd)
         if (settings.opt_statement_no)
             show_statement_number(slot);
         set_vertical_scroll_bar(slot);
-        draw_rows(hps, slot, area.yTop - area.yBottom, area.xRight - area.xLeft);
+        draw_rows(hps, slot, area.yTop - area.yBottom, area.xRight - area.xLeft, update);
     }
     WinEndPaint(hps);
 }
