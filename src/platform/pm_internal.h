@@ -17,7 +17,7 @@ class QPainter;
 
 namespace pm {
 
-enum class Kind { Client, MainFrame, ChildFrame, TitleBar, ScrollBar, Menu };
+enum class Kind { Client, MainFrame, ChildFrame, TitleBar, ScrollBar, Menu, Dialog, Control };
 
 struct Window {
     HWND hwnd = 0;
@@ -86,5 +86,11 @@ void deliver_drop(HWND hwnd, class QDropEvent* event);
 
 // The client widget's hooks into the loop (pm_windows.cpp)
 bool painting(HWND hwnd);
+USHORT virtual_key_of(int qtKey);
+
+// Dialogs and their controls (pm_dialogs.cpp)
+HWND dialog_item(HWND dialog, ULONG id);
+// A dialog's title or a control's text was set.
+void window_text_changed(HWND hwnd);
 
 } // namespace pm

@@ -154,7 +154,7 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 int parent_height(const QWidget* widget)
 {
-    if (widget && widget->parentWidget())
+    if (widget && !widget->isWindow() && widget->parentWidget())
         return widget->parentWidget()->height();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 768;
@@ -347,6 +347,11 @@ QWidget* create_client_widget(QWidget* host)
     return new ClientWidget(host);
 }
 
+USHORT virtual_key_of(int qtKey)
+{
+    return virtual_key(qtKey);
+}
+
 } // namespace pm
 
 using namespace pm;
@@ -415,6 +420,8 @@ HWND WinWindowFromID(HWND parent, ULONG id)
         return 0;
     if (w->kind == Kind::MainFrame || w->kind == Kind::ChildFrame)
         return frame_control(parent, id);
+    if (w->kind == Kind::Dialog)
+        return dialog_item(parent, id);
     return 0;
 }
 
@@ -554,6 +561,8 @@ BOOL WinSetWindowText(HWND hwnd, const char* text)
         t->text = w->text;
         titlebar_set_overlay(title, nullptr);
     }
+    if (w->kind == Kind::Dialog || w->kind == Kind::Control)
+        window_text_changed(hwnd);
     if (w->widget)
         w->widget->update();
     return TRUE;
