@@ -1,6 +1,6 @@
-// Controls of dialog templates, one kind per window class: how each is built, which keys it acts on
-// itself (its dialog gets the rest as WM_CHAR), whether it takes the focus, and its window procedure.
-// A new kind is one more row of CONTROL_KINDS.
+// Controls of dialog templates, one kind per window class (and style, where a class has several):
+// how each is built, which keys it acts on itself (its dialog gets the rest as WM_CHAR), whether it
+// takes the focus, and its window procedure. A new kind is one more row of CONTROL_KINDS.
 #include "platform/pm_controls.h"
 
 #include <QLineEdit>
@@ -17,12 +17,17 @@ namespace {
 constexpr ULONG SS_KIND = 0x007F;
 constexpr ULONG BS_KIND = 0x000F;
 
+// A template row is built by the first kind whose window class it names and whose style bits under
+// `styleMask` equal `style`.
 struct ControlKind {
     ULONG windowClass;
+    ULONG styleMask;
+    ULONG style;
     QWidget* (*create)(QWidget* dialog, const DlgItemDef& item);
     PFNWP proc;
     bool (*keeps)(USHORT virtualKey);
     bool takesFocus;
+    bool pushButton; // Enter presses it while it has the focus; it shows the default emphasis
 };
 
 Window* control_window(HWND control)
@@ -176,15 +181,15 @@ bool entry_field_keeps(USHORT vk)
 // ---- the kinds --------------------------------------------------------------------------------
 
 const ControlKind CONTROL_KINDS[] = {
-    {WC_STATIC, create_static, static_proc, keeps_no_key, false},
-    {WC_BUTTON, create_button, button_proc, button_keeps, true},
-    {WC_ENTRYFIELD, create_entry_field, entry_field_proc, entry_field_keeps, true},
+    {WC_STATIC, 0, 0, create_static, static_proc, keeps_no_key, false, false},
+    {WC_BUTTON, BS_KIND, BS_PUSHBUTTON, create_button, button_proc, button_keeps, true, true},
+    {WC_ENTRYFIELD, 0, 0, create_entry_field, entry_field_proc, entry_field_keeps, true, false},
 };
 
-const ControlKind* kind_of_class(ULONG windowClass)
+const ControlKind* kind_for(const DlgItemDef& item)
 {
     for (const ControlKind& kind : CONTROL_KINDS)
-        if (kind.windowClass == windowClass)
+        if (kind.windowClass == item.kind && (item.style & kind.styleMask) == kind.style)
             return &kind;
     return nullptr;
 }
@@ -203,7 +208,7 @@ const ControlKind* kind_of(HWND control)
 
 HWND create_control(HWND dialog, QWidget* dialogWidget, const DlgItemDef& item, const QRect& geometry)
 {
-    const ControlKind* kind = kind_of_class(item.kind);
+    const ControlKind* kind = kind_for(item);
     if (!kind)
         return 0;
     QWidget* widget = kind->create(dialogWidget, item);
@@ -249,8 +254,8 @@ bool control_takes_focus(HWND control)
 
 bool is_push_button(HWND control)
 {
-    Window* w = control_window(control);
-    return w && kind_of(control) == kind_of_class(WC_BUTTON) && (w->style & BS_KIND) == BS_PUSHBUTTON;
+    const ControlKind* kind = kind_of(control);
+    return kind && kind->pushButton;
 }
 
 void set_default_emphasis(HWND button, bool on)

@@ -52,7 +52,7 @@ QRect flipped(const RECTL& r, int height)
                  static_cast<int>(r.xRight - r.xLeft), static_cast<int>(r.yTop - r.yBottom));
 }
 
-// The WM_CHAR parameters of a key event.
+// The WM_CHAR parameters of a key event, composed as the client windows' are.
 void char_params(const QKeyEvent* e, bool up, MPARAM* mp1, MPARAM* mp2)
 {
     USHORT vk = virtual_key_of(e->key());
