@@ -338,6 +338,66 @@ MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2); // hwnd 0: to the queue itself
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// ---- dialogs and controls ------------------------------------------------------------------------
+
+// Dialogs come from templates (PmRegisterDialog) in dialog units: one unit is a quarter of the dialog
+// font's average character width across and an eighth of its line height up, from the lower left. The
+// first row of a template is the dialog frame; the other rows are its controls, in tab order.
+
+enum : ULONG {
+    WM_INITDLG = 0x30,       // mp1: the control about to get the focus; mp2: WinLoadDlg's creation data
+    WM_CONTROL,              // mp1: MPFROM2SHORT(control id, notification); mp2: the notification's data
+    EM_SETTEXTLIMIT = 0x140, // mp1 low 16 bits: the most characters the entry field takes
+};
+
+constexpr USHORT DID_OK = 1;
+constexpr USHORT DID_CANCEL = 2;
+
+// The window class of a template row.
+enum : ULONG {
+    WC_FRAME = 1,
+    WC_BUTTON = 3,
+    WC_STATIC = 5,
+    WC_ENTRYFIELD = 6,
+};
+
+// Styles of any window (high 16 bits) ...
+constexpr ULONG WS_VISIBLE = 0x80000000;
+constexpr ULONG WS_DISABLED = 0x40000000;
+constexpr ULONG WS_CLIPCHILDREN = 0x20000000;
+constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
+constexpr ULONG WS_SAVEBITS = 0x04000000;
+constexpr ULONG WS_GROUP = 0x00010000; // the first control of a group: the arrow keys move within one
+constexpr ULONG WS_TABSTOP = 0x00020000;
+// ... and of one class (low 16 bits).
+constexpr ULONG FS_DLGBORDER = 0x0080;
+constexpr ULONG SS_TEXT = 0x0001; // with the DT_ placement of the text
+constexpr ULONG SS_ICON = 0x0003; // the text "#id" names the icon resource
+constexpr ULONG BS_PUSHBUTTON = 0x0000;
+constexpr ULONG BS_DEFAULT = 0x0400; // Enter presses it while no other push button has the focus
+constexpr ULONG ES_LEFT = 0x0000;
+constexpr ULONG ES_MARGIN = 0x0008;
+constexpr ULONG ES_READONLY = 0x0040;
+
+// Creates dialog `id` and its controls hidden, sends WM_INITDLG, shows the dialog when its template
+// says WS_VISIBLE and gives the focus to the first tab stop (unless the procedure answered WM_INITDLG
+// with TRUE: then it has placed the focus itself). Modeless: returns at once. The parent is the
+// desktop; the owner's window stays under the dialog. 0 when there is no such template.
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG id, void* createParams);
+// A dialog's answer to what its procedure leaves alone: Enter presses the push button with the focus,
+// or else the default button; Escape and Close give WM_COMMAND DID_CANCEL; Tab and Shift+Tab move the
+// focus along the tab stops, the arrow keys within a group; any WM_COMMAND ends the dialog.
+MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Hides the dialog and ends it: it is destroyed as soon as the message being handled is done, so its
+// procedure may still read its controls. No dialog is modal, so the result has no reader.
+BOOL WinDismissDlg(HWND dialog, ULONG result);
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, const char* text);
+ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, char* buffer);
+// Dialog units to pels (toPels TRUE) or pels to dialog units, in place.
+BOOL WinMapDlgPoints(HWND dialog, POINTL* points, ULONG count, BOOL toPels);
+BOOL WinIsWindowVisible(HWND hwnd);
+
 // ---- message boxes, pointers, system values, errors --------------------------------------------
 
 constexpr ULONG MB_OK = 0x0000;

@@ -94,7 +94,7 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 int parent_height(const QWidget* widget)
 {
-    if (widget && widget->parentWidget())
+    if (widget && !widget->isWindow() && widget->parentWidget())
         return widget->parentWidget()->height();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 768;
@@ -166,6 +166,8 @@ HWND WinWindowFromID(HWND parent, ULONG id)
         return 0;
     if (w->kind == Kind::MainFrame || w->kind == Kind::ChildFrame)
         return frame_control(parent, id);
+    if (w->kind == Kind::Dialog)
+        return dialog_item(parent, id);
     return 0;
 }
 

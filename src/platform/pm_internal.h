@@ -21,7 +21,7 @@ namespace pm {
 
 // ---- handles and classes (pm_handles.cpp) ------------------------------------------------------
 
-enum class Kind { Client, MainFrame, ChildFrame, TitleBar, ScrollBar, Menu };
+enum class Kind { Client, MainFrame, ChildFrame, TitleBar, ScrollBar, Menu, Dialog, Control };
 
 // One entry of the handle table. The widget may be gone before the entry (Qt deletes children with
 // their parent); every use goes through the QPointer.
@@ -146,5 +146,11 @@ extern MessageBoxHook message_box_hook;
 extern bool draw_trace_on;
 void trace_drawing(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int length, LONG colour, LONG x,
                    LONG y, RECTL rect);
+
+// ---- dialogs and their controls (pm_dialogs.cpp) --------------------------------------------------
+
+HWND dialog_item(HWND dialog, ULONG id);
+// A dialog's title or a control's text was set.
+void window_text_changed(HWND hwnd);
 
 } // namespace pm

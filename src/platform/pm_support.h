@@ -28,6 +28,19 @@ struct AccelDef {
 };
 void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
 
+// One row of a dialog template, in dialog units with the origin at the lower left. The first row is
+// the dialog frame: its position on the desktop, its size, its title and, in `ctlData`, its FCF_ frame
+// controls. The other rows are the controls, in tab order.
+struct DlgItemDef {
+    USHORT id;
+    ULONG kind; // WC_ window class
+    const char* text;
+    SHORT x, y, cx, cy;
+    ULONG style;
+    ULONG ctlData;
+};
+void PmRegisterDialog(ULONG resourceId, const DlgItemDef* items, std::size_t count);
+
 void PmRegisterIcon(ULONG resourceId, const unsigned char* png, std::size_t size);
 // Registers an application font (any format the font engine reads). False when it cannot be read.
 bool PmRegisterFont(const unsigned char* data, std::size_t size);

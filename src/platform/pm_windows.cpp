@@ -119,6 +119,8 @@ BOOL WinSetWindowText(HWND hwnd, const char* text)
         t->text = w->text;
         titlebar_set_overlay(title, nullptr);
     }
+    if (w->kind == Kind::Dialog || w->kind == Kind::Control)
+        window_text_changed(hwnd);
     if (w->widget)
         w->widget->update();
     return TRUE;

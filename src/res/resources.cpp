@@ -1,6 +1,7 @@
 #include "res/resources.h"
 
 #include "platform/pm_support.h"
+#include "res/dialogs.h"
 
 #include <cstddef>
 #include <iterator>
@@ -48,6 +49,7 @@ void register_resources()
     PmRegisterAccelTable(RES_MAIN, MAIN_ACCELERATORS, std::size(MAIN_ACCELERATORS));
     PmRegisterIcon(RES_MAIN, icon_256, icon_256_size);
     PmRegisterIcon(RES_DOCUMENT, icon_257, icon_257_size);
+    register_dialog_templates();
     PmRegisterFont(font_zorva_12, font_zorva_12_size);
     PmRegisterFont(font_zorva_14, font_zorva_14_size);
     PmRegisterFont(font_zorva_16, font_zorva_16_size);

@@ -1,0 +1,28 @@
+// Dialog templates in dialog units, origin at the lower left of the dialog; controls in tab order.
+#include "res/dialogs.h"
+
+#include "platform/pm_support.h"
+#include "res/resources.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr ULONG DIALOG_FRAME = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
+constexpr ULONG LINE_OF_TEXT = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
+
+const DlgItemDef ABOUT_BOX[] = {
+    {DLG_ABOUT, WC_FRAME, "About", 67, 85, 266, 91, DIALOG_FRAME, FCF_TITLEBAR | FCF_SYSMENU},
+    {DID_ABOUT_ICON, WC_STATIC, "#256", 14, 50, 24, 26, WS_VISIBLE | SS_ICON, 0},
+    {DID_ABOUT_TITLE, WC_STATIC, "Zorva source browser", 50, 64, 200, 8, LINE_OF_TEXT, 0},
+    {DID_ABOUT_DATE, WC_STATIC, "December 2026", 50, 50, 200, 8, LINE_OF_TEXT, 0},
+    {DID_ABOUT_OK, WC_BUTTON, "Ok", 6, 5, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+static_assert(RES_MAIN == 256, "the About box shows the main window's icon");
+
+} // namespace
+
+void register_dialog_templates()
+{
+    PmRegisterDialog(DLG_ABOUT, ABOUT_BOX, std::size(ABOUT_BOX));
+}
