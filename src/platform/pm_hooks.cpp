@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -135,4 +136,16 @@ void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release)
         mods |= Qt::AltModifier;
     QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+std::string PmKeyName(USHORT virtualKey)
+{
+    int key = qt_key_of(virtualKey);
+    return key ? QKeySequence(key).toString().toStdString() : std::string();
+}
+
+USHORT PmVirtualKeyNamed(const char* name)
+{
+    QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(name));
+    return sequence.count() == 1 ? virtual_key(sequence[0].key()) : 0;
 }

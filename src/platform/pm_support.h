@@ -26,7 +26,9 @@ struct AccelDef {
     USHORT modifiers;
     USHORT command;
 };
-void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
+// FALSE, with the error information set (WinGetErrorInfo) and nothing registered, when a key of the
+// table is not a virtual key the layer maps.
+BOOL PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
 
 void PmRegisterIcon(ULONG resourceId, const unsigned char* png, std::size_t size);
 // Registers an application font (any format the font engine reads). False when it cannot be read.
@@ -65,6 +67,11 @@ DRAGINFO* PmCreateDragInfo(const std::vector<std::string>& paths);
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
 // Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
 void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);
+// The toolkit's name of the key a virtual key stands for ("Space", "PgDown", "F12"); empty when the
+// layer maps none.
+std::string PmKeyName(USHORT virtualKey);
+// The virtual key of the key with the toolkit's name, 0 when none.
+USHORT PmVirtualKeyNamed(const char* name);
 
 // ---- running ---------------------------------------------------------------------------------
 
