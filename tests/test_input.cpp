@@ -132,6 +132,30 @@ TEST_F(Input, FrameControlsAreWindowsOfTheirOwn)
     EXPECT_EQ(WinSendMsg(bar, SBM_QUERYRANGE, 0, 0), MPFROM2SHORT(1, 500));
 }
 
+// A frame whose client or parts were destroyed alone goes on being placed and activated without them.
+TEST_F(Input, AFrameOutlivesItsClientAndPartsDestroyedAlone)
+{
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pump();
+    received.clear();
+    for (ULONG id : {FID_CLIENT, FID_TITLEBAR, FID_VERTSCROLL})
+        ASSERT_TRUE(WinDestroyWindow(WinWindowFromID(frame, id))) << id;
+    pump(); // their widgets are deleted here
+    for (ULONG id : {FID_CLIENT, FID_TITLEBAR, FID_VERTSCROLL})
+        EXPECT_EQ(WinWindowFromID(frame, id), 0u) << id;
+    EXPECT_NE(WinWindowFromID(frame, FID_HORZSCROLL), 0u);
+    for (ULONG flags : {SWP_SIZE, SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE, SWP_ACTIVATE}) {
+        EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 320, 220, flags)) << flags;
+        pump();
+    }
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+    EXPECT_EQ(swp.cx, 320);
+    EXPECT_EQ(swp.cy, 220);
+    EXPECT_EQ(WinSendMsg(frame, WM_CLOSE, 0, 0), 0);
+    expect_received({"WM_DESTROY"});
+}
+
 // The one key table, both ways: each virtual key by the toolkit's name of its key, and back. (AltGr
 // has no name there; the round trip below covers it.)
 TEST(Keys, EachVirtualKeyIsItsNamedKeyAndBack)
@@ -225,6 +249,18 @@ TEST_F(TopLevelInput, EveryVirtualKeyArrivesAsItself)
                            (vk == VK_SHIFT ? " shift" : ""));
     }
     expect_received(expected);
+}
+
+TEST_F(TopLevelInput, AMainFrameOutlivesItsClientDestroyedAlone)
+{
+    ASSERT_TRUE(WinDestroyWindow(client));
+    pump();
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), 0u);
+    EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 340, 240, SWP_SIZE));
+    pump();
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+    EXPECT_EQ(swp.cx, 340);
 }
 
 TEST_F(TopLevelInput, AcceleratorsOnSpaceAndF12PostTheirCommands)
