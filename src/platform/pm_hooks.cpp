@@ -2,12 +2,13 @@
 // called by the program's own windows; a normal run leaves every hook at rest.
 #include "platform/pm_internal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 
 namespace pm {
 
@@ -86,6 +87,20 @@ bool PmSaveWindowImage(HWND hwnd, const char* pngPath)
 void PmInterceptMessageBoxes(MessageBoxHook hook)
 {
     message_box_hook = hook;
+}
+
+void PmPressKeyInNextMessageBox(USHORT virtualKey)
+{
+    QTimer::singleShot(0, [virtualKey] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, qt_key_of(virtualKey), Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, qt_key_of(virtualKey), Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    });
 }
 
 // ---- drag and drop -----------------------------------------------------------------------------

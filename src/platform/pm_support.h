@@ -53,6 +53,9 @@ void PmClearDrawTrace();
 // With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
 using MessageBoxHook = ULONG (*)(HWND owner, const char* text, const char* title, ULONG id, ULONG style);
 void PmInterceptMessageBoxes(MessageBoxHook hook);
+// Once the window system next runs its loop (inside the next real box), presses and releases the
+// virtual key in the modal box that is open then, as a person would.
+void PmPressKeyInNextMessageBox(USHORT virtualKey);
 
 // ---- drag and drop ---------------------------------------------------------------------------
 
