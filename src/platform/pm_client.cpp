@@ -13,6 +13,7 @@
 
 namespace pm {
 
+// Pushed and popped by ClientWidget::paintEvent only (see pm_internal.h).
 const PaintContext* current_paint = nullptr;
 
 QPainter* painter_for(HWND hwnd)

@@ -12,7 +12,9 @@
 
 namespace pm {
 
+// Written by PmInterceptMessageBoxes; read by WinMessageBox (see pm_internal.h).
 MessageBoxHook message_box_hook = nullptr;
+// Written by PmTraceDrawing; read by trace_drawing.
 bool draw_trace_on = false;
 
 namespace {
