@@ -108,13 +108,14 @@ timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "
 boxes() { xdotool search --onlyvisible --name '^Error Msg$' 2>/dev/null | wc -l; }
 for _ in $(seq 30); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
 [ "$(boxes)" -eq 1 ] || fail "expected one error box, saw $(boxes)"
-xdotool key Escape
+xdotool key Return
 sleep 0.5
 [ "$(boxes)" -eq 1 ] || fail "expected the second error box, saw $(boxes)"
 xdotool key Escape
 sleep 0.5
 [ "$(boxes)" -eq 0 ] || fail "error boxes left: $(boxes)"
-xdotool mousemove 300 600 click 1 key F3
+# The main window has the focus back: F3 works without a click.
+xdotool key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
 wait "$pid" || fail "exit code $? the second time"

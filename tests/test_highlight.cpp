@@ -227,4 +227,20 @@ TEST_F(ViewTest, BandStaysVisibleUnderColouredText)
     EXPECT_GT(count_in_cells(2, 0, 1, keyword), 0);
 }
 
+// A document is a text view: its ground is the palette's base colour (white by default), not the
+// grey of windows, so that pale grey keywords and the band stand out from it.
+TEST_F(ViewTest, DocumentGroundIsTheBaseColourOfTextViews)
+{
+    DocumentSlot* slot = open("x\r\n", LANG_NONE);
+    ASSERT_NE(slot, nullptr);
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(PmGrabWindow(slot->client, pixels, width, height));
+    ASSERT_GT(width * height, 0);
+    EXPECT_EQ(pixels.back(), 0xFFFFFFu) << std::hex << pixels.back();
+    EXPECT_EQ(PmColourRgb(CLR_BACKGROUND), 0xFFFFFFu);
+    EXPECT_EQ(PmColourRgb(CLR_DEFAULT), 0x000000u);
+}
+
 } // namespace

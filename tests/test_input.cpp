@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -21,6 +22,7 @@ std::string describe(ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1UP: s << "WM_BUTTON1UP " << SHORT1FROMMP(mp1) << "," << SHORT2FROMMP(mp1); break;
     case WM_BUTTON1DBLCLK: s << "WM_BUTTON1DBLCLK " << SHORT1FROMMP(mp1) << "," << SHORT2FROMMP(mp1); break;
     case WM_BUTTON2DOWN: s << "WM_BUTTON2DOWN " << SHORT1FROMMP(mp1) << "," << SHORT2FROMMP(mp1); break;
+    case WM_COMMAND: s << "WM_COMMAND " << SHORT1FROMMP(mp1) << " from " << SHORT1FROMMP(mp2); break;
     case WM_CHAR: {
         USHORT flags = SHORT1FROMMP(mp1);
         s << "WM_CHAR vk " << SHORT2FROMMP(mp2) << ((flags & KC_VIRTUALKEY) ? " virtual" : "")
@@ -198,6 +200,157 @@ TEST_F(Input, ScrollBarClicksAndDragsArriveAsScrollCommands)
     click(hbar, 4, h.yTop / 2);            // the arrow at the left
     click(hbar, h.xRight - 30, h.yTop / 2);
     expect_received({"WM_HSCROLL SB_LINERIGHT", "WM_HSCROLL SB_LINELEFT", "WM_HSCROLL SB_PAGERIGHT"});
+}
+
+// A frame whose client or parts were destroyed alone goes on being placed and activated without them.
+TEST_F(Input, AFrameOutlivesItsClientAndPartsDestroyedAlone)
+{
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pump();
+    received.clear();
+    for (ULONG id : {FID_CLIENT, FID_TITLEBAR, FID_VERTSCROLL})
+        ASSERT_TRUE(WinDestroyWindow(WinWindowFromID(frame, id))) << id;
+    pump(); // their widgets are deleted here
+    for (ULONG id : {FID_CLIENT, FID_TITLEBAR, FID_VERTSCROLL})
+        EXPECT_EQ(WinWindowFromID(frame, id), 0u) << id;
+    EXPECT_NE(WinWindowFromID(frame, FID_HORZSCROLL), 0u);
+    for (ULONG flags : {SWP_SIZE, SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE, SWP_ACTIVATE}) {
+        EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 320, 220, flags)) << flags;
+        pump();
+    }
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+    EXPECT_EQ(swp.cx, 320);
+    EXPECT_EQ(swp.cy, 220);
+    EXPECT_EQ(WinSendMsg(frame, WM_CLOSE, 0, 0), 0);
+    expect_received({"WM_DESTROY"});
+}
+
+// The one key table, both ways: each virtual key by the toolkit's name of its key, and back. (AltGr
+// has no name there; the round trip below covers it.)
+TEST(Keys, EachVirtualKeyIsItsNamedKeyAndBack)
+{
+    const struct {
+        USHORT vk;
+        const char* name;
+    } keys[] = {
+        {VK_BACKSPACE, "Backspace"},
+        {VK_TAB, "Tab"},
+        {VK_BACKTAB, "Backtab"},
+        {VK_NEWLINE, "Return"},
+        {VK_SHIFT, "Shift"},
+        {VK_CTRL, "Control"},
+        {VK_ALT, "Alt"},
+
+        {VK_PAUSE, "Pause"},
+        {VK_CAPSLOCK, "CapsLock"},
+        {VK_ESC, "Esc"},
+        {VK_SPACE, "Space"},
+        {VK_PAGEUP, "PgUp"},
+        {VK_PAGEDOWN, "PgDown"},
+        {VK_END, "End"},
+        {VK_HOME, "Home"},
+        {VK_LEFT, "Left"},
+        {VK_UP, "Up"},
+        {VK_RIGHT, "Right"},
+        {VK_DOWN, "Down"},
+        {VK_PRINTSCRN, "Print"},
+        {VK_INSERT, "Ins"},
+        {VK_DELETE, "Del"},
+        {VK_SCRLLOCK, "ScrollLock"},
+        {VK_NUMLOCK, "NumLock"},
+        {VK_ENTER, "Enter"},
+        {VK_SYSRQ, "SysReq"},
+        {VK_F1, "F1"},
+        {VK_F2, "F2"},
+        {VK_F3, "F3"},
+        {VK_F4, "F4"},
+        {VK_F5, "F5"},
+        {VK_F6, "F6"},
+        {VK_F7, "F7"},
+        {VK_F8, "F8"},
+        {VK_F9, "F9"},
+        {VK_F10, "F10"},
+        {VK_F11, "F11"},
+        {VK_F12, "F12"},
+    };
+    for (const auto& key : keys) {
+        EXPECT_EQ(PmKeyName(key.vk), key.name) << "virtual key " << key.vk;
+        EXPECT_EQ(PmVirtualKeyNamed(key.name), key.vk) << key.name;
+    }
+    EXPECT_EQ(PmKeyName(VK_BUTTON1), "");
+    EXPECT_EQ(PmVirtualKeyNamed("A"), 0);
+}
+
+// A frame of its own on the desktop, active, so that no other window's accelerators take the keys.
+class TopLevelInput : public Input {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        received.clear();
+        ASSERT_TRUE(WinRegisterClass(anchor_block, "ZorvaRecorder", recorder_proc, 0, 0));
+        ULONG flags = FCF_TITLEBAR | FCF_ACCELTABLE;
+        ASSERT_TRUE(PmRegisterAccelTable(RESOURCE, ACCELERATORS, std::size(ACCELERATORS)));
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ZorvaRecorder", "keys", 0, 0, RESOURCE, &client);
+        ASSERT_NE(frame, 0u);
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        WinSetFocus(HWND_DESKTOP, client);
+        pump();
+        received.clear();
+    }
+    void TearDown() override
+    {
+        Input::TearDown();
+        WinSetWindowPos(main_frame, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+        pump();
+    }
+    static constexpr ULONG RESOURCE = 990;
+    static constexpr AccelDef ACCELERATORS[] = {{VK_SPACE, KC_CTRL, 42}, {VK_F12, KC_SHIFT, 43}};
+};
+
+TEST_F(TopLevelInput, EveryVirtualKeyArrivesAsItself)
+{
+    std::vector<std::string> expected;
+    for (USHORT vk = VK_BACKSPACE; vk <= VK_F12; ++vk) {
+        PmSendKey(client, vk, 0, false);
+        // The Shift key's own press already holds Shift.
+        expected.push_back("WM_CHAR vk " + std::to_string(vk) + " virtual" +
+                           (vk == VK_SHIFT ? " shift" : ""));
+    }
+    expect_received(expected);
+}
+
+TEST_F(TopLevelInput, AMainFrameOutlivesItsClientDestroyedAlone)
+{
+    ASSERT_TRUE(WinDestroyWindow(client));
+    pump();
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), 0u);
+    EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 340, 240, SWP_SIZE));
+    pump();
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(frame, &swp));
+    EXPECT_EQ(swp.cx, 340);
+}
+
+TEST_F(TopLevelInput, AcceleratorsOnSpaceAndF12PostTheirCommands)
+{
+    PmSendKey(client, VK_SPACE, KC_CTRL, false);
+    PmSendKey(client, VK_F12, KC_SHIFT, false);
+    pump();
+    expect_received({"WM_COMMAND 42 from " + std::to_string(CMDSRC_ACCELERATOR),
+                     "WM_COMMAND 43 from " + std::to_string(CMDSRC_ACCELERATOR)});
+}
+
+// A key the table does not know is refused with a reason, not dropped from the table unseen.
+TEST(Keys, AnAcceleratorOnAnUnmappedKeyIsRefusedWithItsReason)
+{
+    const AccelDef table[] = {{VK_F1, 0, 1}, {VK_BREAK, KC_CTRL, 2}};
+    EXPECT_FALSE(PmRegisterAccelTable(991, table, std::size(table)));
+    ERRINFO* info = WinGetErrorInfo(anchor_block);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->message, "Accelerator table 991: virtual key 4 is not a key of this system");
+    WinFreeErrorInfo(info);
 }
 
 } // namespace

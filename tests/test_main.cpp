@@ -17,13 +17,13 @@ namespace {
 std::vector<RecordedBox> boxes;
 std::filesystem::path run_dir;
 
+} // namespace
+
 ULONG record_box(HWND owner, const char* text, const char* title, ULONG id, ULONG style)
 {
     boxes.push_back(RecordedBox{owner, text, title, id, style});
     return MBID_CANCEL;
 }
-
-} // namespace
 
 std::vector<RecordedBox>& recorded_boxes()
 {

@@ -19,6 +19,8 @@ struct RecordedBox {
 
 // Message boxes shown since the last reset_app_state().
 std::vector<RecordedBox>& recorded_boxes();
+// The hook the tests run with: records the box in recorded_boxes() and answers MBID_CANCEL.
+ULONG record_box(HWND owner, const char* text, const char* title, ULONG id, ULONG style);
 
 // Closes every document window, puts settings, tables and shared records back to their defaults
 // with the geometry of the main window, clears the drawing trace and the recorded boxes.

@@ -151,8 +151,7 @@ bool create_main_window()
         report_fatal_error(main_frame, main_client);
         return false;
     }
-    register_resources();
-    if (!register_classes()) {
+    if (!register_resources() || !register_classes()) {
         report_fatal_error(main_frame, main_client);
         return false;
     }

@@ -414,7 +414,10 @@ constexpr ULONG MBID_YES = 6;
 constexpr ULONG MBID_NO = 7;
 constexpr ULONG MBID_ERROR = 0xFFFF;
 
-// Modal: runs a nested loop that keeps dispatching messages until the box is dismissed.
+// Modal: runs a nested loop that keeps dispatching messages until the box is dismissed, then gives
+// the focus back to the window that had it (to the owner when none had, or that one is gone). Asked
+// for during a paint, the box opens only when the paint is over and the call returns MBID_ERROR at once:
+// no answer was given.
 ULONG WinMessageBox(HWND parent, HWND owner, const char* text, const char* title, ULONG id, ULONG style);
 
 constexpr LONG SPTR_ARROW = 1;

@@ -13,6 +13,7 @@
 
 namespace pm {
 
+// Pushed and popped by ClientWidget::paintEvent only (see pm_internal.h).
 const PaintContext* current_paint = nullptr;
 
 QPainter* painter_for(HWND hwnd)
@@ -102,6 +103,8 @@ protected:
     void dropEvent(QDropEvent* e) override { deliver_drop(self(), e); }
     void focusInEvent(QFocusEvent*) override { send(self(), WM_FOCUSCHANGE, 0, MPFROM2SHORT(1, 0)); }
     void focusOutEvent(QFocusEvent*) override { send(self(), WM_FOCUSCHANGE, 0, MPFROM2SHORT(0, 0)); }
+    // Tab and Backtab are keys of the window like any other, not a move to the next widget.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void mouse(QMouseEvent* e, ULONG msg)

@@ -44,6 +44,14 @@ FrameParts* parts(HWND frame)
     return it == frames.end() ? nullptr : &it->second;
 }
 
+// A part that the frame may still lay out: not deleted, and not destroyed as a window (the widget of
+// a destroyed window lingers, hidden, until Qt deletes it). Parts are looked up at each use, never
+// kept as plain pointers: any of them can be destroyed alone.
+template <class Part> Part* live(const QPointer<Part>& part)
+{
+    return part && find_window(widget_handle(part)) ? part.data() : nullptr;
+}
+
 // ---- the title bar: a window of its own, painted over by the document paint ------------------
 
 class TitleBarWidget : public QWidget {
@@ -143,19 +151,25 @@ public:
     }
 
     ULONG flags;
-    FrameButton* sysmenu = nullptr;
-    TitleBarWidget* title = nullptr;
-    FrameButton* minButton = nullptr;
-    FrameButton* maxButton = nullptr;
-    QScrollBar* vscroll = nullptr;
-    QScrollBar* hscroll = nullptr;
-    QWidget* client = nullptr;
+    // The buttons are no windows and go only with the frame; the others are windows, reached through
+    // live().
+    QPointer<FrameButton> sysmenu;
+    QPointer<TitleBarWidget> title;
+    QPointer<FrameButton> minButton;
+    QPointer<FrameButton> maxButton;
+    QPointer<QScrollBar> vscroll;
+    QPointer<QScrollBar> hscroll;
+    QPointer<QWidget> client;
     ULONG state = 0; // 0, SWP_MINIMIZE or SWP_MAXIMIZE
     QRect restored;
     bool active = false;
 
     void layout_parts()
     {
+        TitleBarWidget* title = live(this->title);
+        QScrollBar* vscroll = live(this->vscroll);
+        QScrollBar* hscroll = live(this->hscroll);
+        QWidget* client = live(this->client);
         int w = width();
         int h = height();
         int b = border();
@@ -197,7 +211,7 @@ public:
     void set_active(bool on)
     {
         active = on;
-        if (title) {
+        if (TitleBarWidget* title = live(this->title)) {
             title->active = on;
             title->update();
         }
@@ -212,6 +226,8 @@ protected:
         p.fillRect(rect(), active ? QColor(0x50, 0x60, 0x80) : QColor(0xB0, 0xB4, 0xBC));
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
+        QScrollBar* vscroll = live(this->vscroll);
+        QScrollBar* hscroll = live(this->hscroll);
         if (vscroll && hscroll && state != SWP_MINIMIZE)
             p.fillRect(QRect(vscroll->x(), hscroll->y(), SCROLL, SCROLL), QColor(0xD8, 0xD8, 0xD8));
     }
@@ -377,11 +393,13 @@ void FrameButton::mouseDoubleClickEvent(QMouseEvent*)
 class MainFrame : public QWidget {
 public:
     MainFrame() : QWidget(nullptr) {}
-    QWidget* menuBar = nullptr;
-    QWidget* client = nullptr;
+    QPointer<QWidget> menuBar;
+    QPointer<QWidget> client;
 
     void layout_parts()
     {
+        QWidget* menuBar = live(this->menuBar);
+        QWidget* client = live(this->client);
         int top = 0;
         if (menuBar) {
             top = menuBar->sizeHint().height();
@@ -545,11 +563,11 @@ HWND create_child_frame(HWND parent, ULONG flags, ULONG resourceId, QWidget** cl
         fp.titlebar = add_window(Kind::TitleBar, f->title, frame, FID_TITLEBAR, titlebar_proc, nullptr);
     if (f->vscroll) {
         fp.vscroll = add_window(Kind::ScrollBar, f->vscroll, frame, FID_VERTSCROLL, scrollbar_proc, nullptr);
-        connect_scroll_bar(frame, f->vscroll, true);
+        connect_scroll_bar(frame, f->vscroll.data(), true);
     }
     if (f->hscroll) {
         fp.hscroll = add_window(Kind::ScrollBar, f->hscroll, frame, FID_HORZSCROLL, scrollbar_proc, nullptr);
-        connect_scroll_bar(frame, f->hscroll, false);
+        connect_scroll_bar(frame, f->hscroll.data(), false);
     }
     *clientHost = f;
     return frame;
@@ -585,14 +603,17 @@ HWND frame_control(HWND frame, ULONG id)
     FrameParts* fp = parts(frame);
     if (!fp)
         return 0;
+    HWND part = 0;
     switch (id) {
-    case FID_CLIENT: return fp->client;
-    case FID_TITLEBAR: return fp->titlebar;
-    case FID_VERTSCROLL: return fp->vscroll;
-    case FID_HORZSCROLL: return fp->hscroll;
-    case FID_MENU: return fp->menu;
-    default: return 0;
+    case FID_CLIENT: part = fp->client; break;
+    case FID_TITLEBAR: part = fp->titlebar; break;
+    case FID_VERTSCROLL: part = fp->vscroll; break;
+    case FID_HORZSCROLL: part = fp->hscroll; break;
+    case FID_MENU: part = fp->menu; break;
+    default: break;
     }
+    // A part destroyed alone is no longer the frame's.
+    return find_window(part) ? part : 0;
 }
 
 ULONG frame_state(HWND frame)

@@ -300,8 +300,9 @@ QColor colour(LONG index)
     case CLR_PALEGRAY: return QColor(QRgb(0xCCCCCC));
     case CLR_BLACK: return QColor(QRgb(0x000000));
     case CLR_WHITE: return QColor(QRgb(0xFFFFFF));
-    case CLR_DEFAULT: return QApplication::palette().color(QPalette::WindowText);
-    case CLR_BACKGROUND: return QApplication::palette().color(QPalette::Window);
+    // The document and help windows are text views: their ground and ink are those of text views.
+    case CLR_DEFAULT: return QApplication::palette().color(QPalette::Text);
+    case CLR_BACKGROUND: return QApplication::palette().color(QPalette::Base);
     default: return QColor(QRgb(0x000000));
     }
 }

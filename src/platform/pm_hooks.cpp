@@ -2,18 +2,22 @@
 // called by the program's own windows; a normal run leaves every hook at rest.
 #include "platform/pm_internal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
 #include <QPixmap>
+#include <QTimer>
 
 namespace pm {
 
+// Written by PmInterceptMessageBoxes; read by WinMessageBox (see pm_internal.h).
 MessageBoxHook message_box_hook = nullptr;
+// Written by PmTraceDrawing; read by trace_drawing.
 bool draw_trace_on = false;
 
 namespace {
@@ -104,6 +108,20 @@ void PmInterceptMessageBoxes(MessageBoxHook hook)
     message_box_hook = hook;
 }
 
+void PmPressKeyInNextMessageBox(USHORT virtualKey)
+{
+    QTimer::singleShot(0, [virtualKey] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, qt_key_of(virtualKey), Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, qt_key_of(virtualKey), Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    });
+}
+
 // ---- drag and drop -----------------------------------------------------------------------------
 
 bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths)
@@ -173,4 +191,16 @@ void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release)
         mods |= Qt::AltModifier;
     QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+std::string PmKeyName(USHORT virtualKey)
+{
+    int key = qt_key_of(virtualKey);
+    return key ? QKeySequence(key).toString().toStdString() : std::string();
+}
+
+USHORT PmVirtualKeyNamed(const char* name)
+{
+    QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(name));
+    return sequence.count() == 1 ? virtual_key(sequence[0].key()) : 0;
 }

@@ -68,6 +68,15 @@ ULONG box_answer(int button)
     }
 }
 
+// Closing a box activates no window of its own accord (without a window manager, none at all): the
+// window that had the focus gets it back, or the owner when that one is gone or none had it.
+void give_focus_back(HWND hadFocus, HWND owner)
+{
+    HWND target = find_window(hadFocus) ? hadFocus : owner;
+    if (find_window(target))
+        WinSetFocus(HWND_DESKTOP, target);
+}
+
 } // namespace
 } // namespace pm
 
@@ -79,11 +88,12 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
         return message_box_hook(owner, text ? text : "", title ? title : "", id, style);
     if (current_paint) {
         // A nested loop inside a paint would paint other windows over a busy backing store: the box
-        // opens as soon as this paint is over, after any box asked for before it.
+        // opens as soon as this paint is over, after any box asked for before it. Nobody has answered
+        // yet, so the caller hears that no answer could be had.
         deferred_boxes.push_back(DeferredBox{owner, text ? text : "", title ? title : "", id, style});
         if (deferred_boxes.size() == 1)
             QTimer::singleShot(0, show_deferred_boxes);
-        return MBID_OK;
+        return MBID_ERROR;
     }
     QWidget* ownerWidget = window_widget(owner);
     QMessageBox box(ownerWidget ? ownerWidget->window() : nullptr);
@@ -91,8 +101,10 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* title, ULONG
     box.setText(box_text(text));
     box.setIcon(box_icon(style));
     box.setStandardButtons(box_buttons(style));
+    HWND hadFocus = WinQueryFocus(HWND_DESKTOP);
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     int button = run_modal(box);
     QApplication::restoreOverrideCursor();
+    give_focus_back(hadFocus, owner);
     return box_answer(button);
 }

@@ -53,7 +53,8 @@ void wake_loop()
 // The offscreen platform cannot raise windows and says so at every activation.
 void filter_qt_messages(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (text.contains("does not support raise()") || text.contains("XDG_RUNTIME_DIR"))
+    if (text.contains("does not support raise()") || text.contains("does not support propagateSizeHints()") ||
+        text.contains("XDG_RUNTIME_DIR"))
         return;
     QByteArray bytes = text.toLocal8Bit();
     std::fprintf(stderr, "%s\n", bytes.constData());

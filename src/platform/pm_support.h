@@ -26,7 +26,9 @@ struct AccelDef {
     USHORT modifiers;
     USHORT command;
 };
-void PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
+// FALSE, with the error information set (WinGetErrorInfo) and nothing registered, when a key of the
+// table is not a virtual key the layer maps.
+BOOL PmRegisterAccelTable(ULONG resourceId, const AccelDef* accels, std::size_t count);
 
 // One row of a dialog template, in dialog units with the origin at the lower left. The first row is
 // the dialog frame: its position on the desktop, its size, its title and, in `ctlData`, its FCF_ frame
@@ -77,6 +79,9 @@ const std::vector<UpdateTraceEntry>& PmUpdateTrace();
 // With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
 using MessageBoxHook = ULONG (*)(HWND owner, const char* text, const char* title, ULONG id, ULONG style);
 void PmInterceptMessageBoxes(MessageBoxHook hook);
+// Once the window system next runs its loop (inside the next real box), presses and releases the
+// virtual key in the modal box that is open then, as a person would.
+void PmPressKeyInNextMessageBox(USHORT virtualKey);
 
 // ---- drag and drop ---------------------------------------------------------------------------
 
@@ -93,6 +98,11 @@ bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths);
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
 // Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
 void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);
+// The toolkit's name of the key a virtual key stands for ("Space", "PgDown", "F12"); empty when the
+// layer maps none.
+std::string PmKeyName(USHORT virtualKey);
+// The virtual key of the key with the toolkit's name, 0 when none.
+USHORT PmVirtualKeyNamed(const char* name);
 
 // ---- running ---------------------------------------------------------------------------------
 

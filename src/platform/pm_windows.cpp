@@ -91,7 +91,9 @@ BOOL WinSetFocus(HWND, HWND hwnd)
     QWidget* top = w->widget->window();
     if (top && !top->isActiveWindow())
         top->activateWindow();
-    w->widget->setFocus(Qt::OtherFocusReason);
+    // A main frame passes the focus on to its client, as a child frame does.
+    QWidget* client = w->kind == Kind::MainFrame ? window_widget(frame_control(hwnd, FID_CLIENT)) : nullptr;
+    (client ? client : w->widget.data())->setFocus(Qt::OtherFocusReason);
     return TRUE;
 }
 

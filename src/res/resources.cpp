@@ -43,10 +43,11 @@ static_assert(std::size(MAIN_ACCELERATORS) == 6, "the accelerator table has six 
 
 } // namespace
 
-void register_resources()
+bool register_resources()
 {
     PmRegisterMenu(RES_MAIN, MAIN_MENU, std::size(MAIN_MENU));
-    PmRegisterAccelTable(RES_MAIN, MAIN_ACCELERATORS, std::size(MAIN_ACCELERATORS));
+    if (!PmRegisterAccelTable(RES_MAIN, MAIN_ACCELERATORS, std::size(MAIN_ACCELERATORS)))
+        return false;
     PmRegisterIcon(RES_MAIN, icon_256, icon_256_size);
     PmRegisterIcon(RES_DOCUMENT, icon_257, icon_257_size);
     register_dialog_templates();
@@ -54,4 +55,5 @@ void register_resources()
     PmRegisterFont(font_zorva_14, font_zorva_14_size);
     PmRegisterFont(font_zorva_16, font_zorva_16_size);
     PmRegisterFont(font_zorva_20, font_zorva_20_size);
+    return true;
 }
