@@ -2,8 +2,11 @@
 
 #include "app/settings.h"
 #include "docs/documents.h"
+#include "lang/tables.h"
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -44,14 +47,31 @@ TEST_F(Drop, DroppedFilesOpenInOrderAndAFailureDoesNotStopTheOthers)
     EXPECT_EQ(settings.alloc_failed, 1);
 }
 
-TEST_F(Drop, LanguageComesFromTheFirstDotOfTheDroppedName)
+// The type is the text after the first dot of the dropped file's own name: a dotted directory on
+// its path chooses nothing. The title is the path as dropped.
+TEST_F(Drop, LanguageComesFromTheFileTypeOfTheDroppedFilesOwnName)
 {
+    std::filesystem::create_directories(test_dir() + "/src.old");
     const struct {
         const char* name;
         LanguageId language;
-    } cases[] = {{"/src/PROG.ASM", LANG_ASM}, {"/src/prog.asm", 0}, {"/my.dir/PROG.C", 0}};
+    } cases[] = {{"src.old/STDIO.C", LANG_C},
+                 {"src.old/BOOT.ASM", LANG_ASM},
+                 {"src.old/boot.asm", LANG_NONE},
+                 {"src.old/MAKEFILE", LANG_NONE}};
+    std::vector<std::string> paths;
     for (const auto& c : cases)
-        EXPECT_EQ(language_of_name(c.name), c.language) << c.name;
+        paths.push_back(write_file(c.name, "x\n"));
+    DRAGINFO* info = PmCreateDragInfo(paths);
+    WinSendMsg(main_client, DM_DROP, reinterpret_cast<MPARAM>(info), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_NE(document_table[i].client, 0u);
+        EXPECT_EQ(document_table[i].language, cases[i].language);
+        char title[4096];
+        WinQueryWindowText(document_table[i].frame, sizeof title, title);
+        EXPECT_EQ(std::string(title), paths[i]);
+    }
 }
 
 } // namespace
