@@ -144,12 +144,24 @@ void set_error(ULONG id, const char* message)
     std::snprintf(last_error.message, sizeof last_error.message, "%s", message);
 }
 
+namespace {
+int procedure_depth = 0; // window procedures running now, nested ones counted; one thread
+} // namespace
+
 MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Window* w = find_window(hwnd);
     if (!w || !w->proc)
         return 0;
-    return w->proc(hwnd, msg, mp1, mp2);
+    ++procedure_depth;
+    MRESULT result = w->proc(hwnd, msg, mp1, mp2);
+    --procedure_depth;
+    return result;
+}
+
+bool in_window_procedure()
+{
+    return procedure_depth > 0;
 }
 
 int parent_height(const QWidget* widget)
