@@ -69,7 +69,7 @@ void check_scanners_on_tables()
         FUZZ_REQUIRE(language >= 0 && language <= FILE_TYPES_SIZE); // one entry per comma at most
     }
     char srxName[FILE_TYPES_SIZE * 2 + 8] = "ABC";
-    append_file_type(srxName, file_types, FILE_TYPES_SIZE, LANG_SRX);
+    append_file_type(srxName, sizeof srxName, file_types, FILE_TYPES_SIZE, LANG_SRX);
 }
 
 } // namespace

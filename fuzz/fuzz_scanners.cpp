@@ -116,16 +116,22 @@ void check_buffers(const Inputs& in)
         FUZZ_REQUIRE(upper.data()[i] ==
                      static_cast<char>(upper_table[static_cast<unsigned char>(in.text.data()[i])]));
 
-    // The name buffer holds whatever the size lets the scanner look at, plus a dot, an entry and a zero.
+    // The name buffer is the name, its zero and a few bytes more: often too short for the entry.
     const int32_t listSize = in.list.size;
     std::string name(in.pattern.data(), in.pattern.size);
     name.push_back('\0');
-    name.resize(std::max<size_t>(name.size(), static_cast<size_t>(listSize)) + 2 + listSize, 'N');
+    name.resize(name.size() + static_cast<size_t>(in.size % 16), 'N');
     Piece nameBuffer(name);
-    const int32_t appended = append_file_type(nameBuffer.data(), in.list.data(), listSize, in.n);
-    FUZZ_REQUIRE(appended == 0 || appended == 1);
+    const int32_t appended =
+        append_file_type(nameBuffer.data(), nameBuffer.size, in.list.data(), listSize, in.n);
+    const size_t stem = name.find('\0');
+    const bool listHasEntry =
+        in.n >= 1 && std::count(in.list.data(), in.list.data() + listSize, ',') >= static_cast<long>(in.n);
+    const std::string entry = listHasEntry ? reference_entry(in.list, in.n) : std::string();
+    const bool fits = listHasEntry && stem + 2 + entry.size() <= name.size();
+    FUZZ_REQUIRE(appended == (fits ? 0 : 1));
     if (appended == 0) {
-        const std::string expected = name.substr(0, name.find('\0')) + "." + reference_entry(in.list, in.n);
+        const std::string expected = name.substr(0, stem) + "." + entry;
         FUZZ_REQUIRE(std::memcmp(nameBuffer.data(), expected.c_str(), expected.size() + 1) == 0);
     } else {
         FUZZ_REQUIRE(std::memcmp(nameBuffer.data(), name.data(), name.size()) == 0);

@@ -119,4 +119,28 @@ xdotool key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
 wait "$pid" || fail "exit code $? the second time"
-echo "e2e: main window, document, scrolling by keys, closing by the system menu, F3 and the start-up error boxes all behaved"
+# Sizing the main window: a burst of size changes, as a drag gives, then the program killed once its
+# loop has turned. The user profile holds the last size and the next start shows it.
+le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+"$zorva" &
+pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --limit 1 --name '^Zorva$') || fail "no main window the third time"
+sleep 0.5
+for step in $(seq 0 29); do xdotool windowsize "$win" $((500 + 5 * step)) $((300 + 3 * step)); done
+sleep 1
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+profile=$XDG_CONFIG_HOME/zorva/user-profile.ini
+grep -qx "Main_w=hex:$(le32 645)" "$profile" && grep -qx "Main_h=hex:$(le32 387)" "$profile" ||
+    fail "the last size did not reach the user profile: $(grep Main_ "$profile" | tr '\n' ' ')"
+"$zorva" &
+pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --limit 1 --name '^Zorva$') || fail "no main window the fourth time"
+sleep 0.5
+size=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')
+[ "$size" = "645x387" ] || fail "the next start is $size, not 645x387"
+xdotool mousemove 300 600 click 1 key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the fourth time"; }
+wait "$pid" || fail "exit code $? the fourth time"
+echo "e2e: main window, document, scrolling by keys, closing by the system menu, F3, the start-up error boxes and the kept size all behaved"

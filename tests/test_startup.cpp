@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "child_process.h"
+
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -7,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +94,53 @@ TEST_F(CommandLine, OverlongStartFileIsRefusedAsUnopenable)
     EXPECT_EQ(settings.alloc_failed, 1);
 }
 
+// Neither a profile named in the user profile nor one named after /p may hold up start-up when it is
+// no regular file: it is reported as "Invalid parameter.", like a missing one. Each start runs in a
+// child process, so a hang fails the test.
+TEST_F(CommandLine, ProfileThatIsNoRegularFileIsAnInvalidParameter)
+{
+    const std::string fifo = test_dir() + "/FIFO.PRF";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {std::string("/dev/zero"), fifo, test_dir()}) {
+        for (bool fromKey : {true, false}) {
+            SCOPED_TRACE(name + (fromKey ? " in the Profile key" : " after /p"));
+            PrfWriteProfileString(HINI_USERPROFILE, "Zorva", "Profile", fromKey ? name.c_str() : "");
+            const int code = exit_code_in_child([&] {
+                reset_settings();
+                const char* words[] = {"/p", name.c_str()};
+                read_profiles_and_command_line(fromKey ? 0 : 2, words);
+                return static_cast<int>(settings.bad_parameter);
+            });
+            EXPECT_EQ(code, 1) << (code == -1 ? "start-up still reading after 10 s" : "not reported");
+        }
+    }
+    PrfWriteProfileString(HINI_USERPROFILE, "Zorva", "Profile", "");
+}
+
+// The file type comes from the file's own name, whatever dots the path holds before it; the title is
+// the name as typed.
+TEST_F(CommandLine, StartFileTypeComesFromTheFilesOwnName)
+{
+    std::filesystem::create_directories(test_dir() + "/work/src.old");
+    std::filesystem::create_directories(test_dir() + "/src");
+    for (const char* file : {"work/STDIO.C", "src/STDIO.C", "work/src.old/STDIO.C"})
+        write_file(file, "int x; /* c */\n");
+    std::filesystem::current_path(test_dir() + "/work");
+    const char* words[] = {"./STDIO.C", "../src/STDIO.C", "src.old/STDIO.C"};
+    for (size_t i = 0; i < std::size(words); ++i) {
+        SCOPED_TRACE(words[i]);
+        read_command_line(1, &words[i]);
+        WinInvalidateRect(main_client, nullptr, FALSE);
+        WinUpdateWindow(main_client);
+        ASSERT_NE(document_table[i].client, 0u);
+        EXPECT_EQ(document_table[i].language, LANG_C);
+        char title[256];
+        WinQueryWindowText(document_table[i].frame, sizeof title, title);
+        EXPECT_STREQ(title, words[i]);
+    }
+    EXPECT_TRUE(recorded_boxes().empty());
+}
+
 TEST(FileType, LanguageOfTheStartFile)
 {
     reset_language_tables();
@@ -114,7 +165,7 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::remove(PmUserProfilePath());
+        remove_user_profile();
         reset_settings();
         recreate_main_window();
         WindowTest::TearDown();
@@ -123,11 +174,17 @@ protected:
     {
         PrfWriteProfileData(HINI_USERPROFILE, "Zorva", key, &value, sizeof value);
     }
+    // Writes made by the windows reach the file at the next turn of the loop: let them land first.
+    static void remove_user_profile()
+    {
+        pump();
+        std::filesystem::remove(PmUserProfilePath());
+    }
 };
 
 TEST_F(StartUp, DefaultsWithoutProfileEntries)
 {
-    std::filesystem::remove(PmUserProfilePath());
+    remove_user_profile();
     reset_settings();
     recreate_main_window();
     SWP swp{};
@@ -153,7 +210,7 @@ TEST_F(StartUp, DefaultsWithoutProfileEntries)
 
 TEST_F(StartUp, ProfileWindowLineIsTheDefaultAndKeysOverrideIt)
 {
-    std::filesystem::remove(PmUserProfilePath());
+    remove_user_profile();
     std::string prf = write_file("geo.prf", "Window= 10,20,700,500\n");
     reset_settings();
     const char* words[] = {"/p", prf.c_str()};
@@ -178,6 +235,114 @@ TEST_F(StartUp, ProfileWindowLineIsTheDefaultAndKeysOverrideIt)
     EXPECT_EQ(swp.y, 40);
     EXPECT_EQ(swp.cx, 600);
     EXPECT_EQ(swp.cy, 450);
+}
+
+// The main window's geometry: from a profile file's Window line (or the user profile), and what the
+// first size notification writes back.
+struct Geometry {
+    LONG x, y, w, h;
+};
+
+Geometry main_frame_geometry()
+{
+    SWP swp{};
+    WinQueryWindowPos(main_frame, &swp);
+    return {swp.x, swp.y, swp.cx, swp.cy};
+}
+
+// The four geometry keys; a key that is absent reads as -1.
+Geometry geometry_keys()
+{
+    pump();
+    Geometry keys{-1, -1, -1, -1};
+    const struct {
+        const char* key;
+        LONG* value;
+    } reads[] = {{"Main_x", &keys.x}, {"Main_y", &keys.y}, {"Main_w", &keys.w}, {"Main_h", &keys.h}};
+    for (const auto& read : reads) {
+        ULONG size = sizeof(LONG);
+        PrfQueryProfileData(HINI_USERPROFILE, "Zorva", read.key, read.value, &size);
+    }
+    return keys;
+}
+
+std::string text_of(const Geometry& g)
+{
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.w) + "x" +
+           std::to_string(g.h);
+}
+
+// A Window line that gives no usable window (no numbers, too small, wholly off the screen) leaves
+// the built-in geometry, and only that reaches the user profile; a window that still shows a corner
+// on the screen, or is just the smallest size, is kept.
+TEST_F(StartUp, UnusableWindowLineGivesTheBuiltInGeometry)
+{
+    const LONG screen_w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG screen_h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const Geometry builtIn{0, 60, 635, 420};
+    const struct {
+        std::string line;
+        Geometry expected;
+    } cases[] = {
+        {"Window=abc,def", builtIn},
+        {"Window= 10,20,199,500", builtIn},
+        {"Window= 10,20,700,99", builtIn},
+        {"Window= 10,20,0,0", builtIn},
+        {"Window= -700,20,700,500", builtIn},
+        {"Window= " + std::to_string(screen_w) + ",20,700,500", builtIn},
+        {"Window= 10,-500,700,500", builtIn},
+        {"Window= 10," + std::to_string(screen_h) + ",700,500", builtIn},
+        {"Window= 2147483647,2147483647,2147483647,2147483647", builtIn},
+        {"Window= " + std::to_string(screen_w - 100) + ",20,700,500", {screen_w - 100, 20, 700, 500}},
+        {"Window= 10,20,400,300", {10, 20, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        remove_user_profile();
+        std::string prf = write_file("geo.prf", c.line + "\n");
+        reset_settings();
+        const char* words[] = {"/p", prf.c_str()};
+        read_command_line(2, words);
+        recreate_main_window();
+        EXPECT_EQ(text_of(main_frame_geometry()), text_of(c.expected));
+        EXPECT_EQ(text_of(geometry_keys()), text_of(c.expected));
+    }
+}
+
+TEST_F(StartUp, UnusableGeometryKeysGiveTheBuiltInGeometry)
+{
+    const Geometry builtIn{0, 60, 635, 420};
+    const Geometry cases[] = {
+        {30, 40, 1, 1}, {30, 40, 600, 0}, {-100000, 40, 600, 450}, {30, 100000, 600, 450}};
+    for (const Geometry& c : cases) {
+        SCOPED_TRACE(text_of(c));
+        remove_user_profile();
+        write_long("Main_x", c.x);
+        write_long("Main_y", c.y);
+        write_long("Main_w", c.w);
+        write_long("Main_h", c.h);
+        reset_settings();
+        recreate_main_window();
+        EXPECT_EQ(text_of(main_frame_geometry()), text_of(builtIn));
+        EXPECT_EQ(text_of(geometry_keys()), text_of(builtIn));
+    }
+}
+
+// However the main window comes to be too small or off the screen, that size is not kept.
+TEST_F(StartUp, UnusableSizeIsNeverWrittenToTheUserProfile)
+{
+    const LONG screen_w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const Geometry usable{20, 30, 520, 410}; // a new size: a move alone sends no size notification
+    const Geometry unusable[] = {{20, 30, 150, 80}, {screen_w + 10, 30, 500, 400}};
+    for (const Geometry& g : unusable) {
+        SCOPED_TRACE(text_of(g));
+        remove_user_profile();
+        WinSetWindowPos(main_frame, 0, g.x, g.y, g.w, g.h, SWP_MOVE | SWP_SIZE);
+        ASSERT_EQ(text_of(main_frame_geometry()), text_of(g));
+        EXPECT_EQ(text_of(geometry_keys()), text_of({-1, -1, -1, -1}));
+    }
+    WinSetWindowPos(main_frame, 0, usable.x, usable.y, usable.w, usable.h, SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(text_of(geometry_keys()), text_of(usable));
 }
 
 TEST_F(StartUp, ColoursFontAndBoldWithItalicGivesItalic)

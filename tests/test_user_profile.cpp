@@ -1,5 +1,6 @@
 // The user profile as the settings code uses it: exact widths, absent keys, short buffers, text that
 // could break an INI line, and a damaged or unwritable file.
+#include "app/settings.h"
 #include "platform/pm.h"
 #include "platform/pm_support.h"
 
@@ -270,6 +271,62 @@ TEST_F(UserProfile, LinkedProfileStaysALink)
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(without_line(read_file(dir + "/real.ini"), "Main_x="), "; mine\n[Zorva]\n");
     EXPECT_EQ(read_long("Main_x", 0), 9);
+}
+
+// The value as the file holds it: "hex:" and the four bytes, lowest first.
+std::string hex_of(LONG value)
+{
+    char text[16];
+    const auto bits = static_cast<uint32_t>(value);
+    std::snprintf(text, sizeof text, "hex:%02x%02x%02x%02x", bits & 0xFF, (bits >> 8) & 0xFF,
+                  (bits >> 16) & 0xFF, bits >> 24);
+    return text;
+}
+
+// A drag sends the main window a size notification per step, each writing the four geometry keys.
+// They reach the file together when the loop next turns, not one rewrite per key and step; then the
+// file holds the last geometry and every other byte it held before.
+TEST_F(UserProfile, SizeNotificationsReachTheFileWhenTheLoopTurns)
+{
+    std::filesystem::create_directories(dir + "/zorva");
+    const std::string before = "; kept as it is\r\n"
+                               "[Other]\n"
+                               "Main_x=hex:01000000\n"
+                               "[Zorva]\n"
+                               "Main_x=hex:00000000\n"
+                               "Text_colour=hex:01000000\n"
+                               "a line we cannot read \x01\n"
+                               "Main_h=hex:00000000\n"
+                               "\n"
+                               "[Tail]\n"
+                               "Key=str:no line end";
+    write_file(path, before);
+    SWP old{};
+    WinQueryWindowPos(main_frame, &old);
+    SWP swp{};
+    for (int step = 0; step < 100; ++step) {
+        WinSetWindowPos(main_frame, 0, 20 + step, 30 + step, 400 + 2 * step, 300 + step, SWP_MOVE | SWP_SIZE);
+        WinQueryWindowPos(main_frame, &swp);
+        WinSendMsg(main_client, WM_SIZE, MPFROM2SHORT(swp.cx, swp.cy), MPFROM2SHORT(swp.cx, swp.cy));
+    }
+    ASSERT_EQ(swp.cx, 598);
+    EXPECT_EQ(read_file(path), before) << "written before the loop turned";
+
+    PmProcessEvents();
+    auto key = [](const char* name, LONG value) { return std::string(name) + "=" + hex_of(value) + "\n"; };
+    const std::string after =
+        "; kept as it is\r\n[Other]\nMain_x=hex:01000000\n[Zorva]\n" + key("Main_x", swp.x) +
+        "Text_colour=hex:01000000\na line we cannot read \x01\n" + key("Main_h", swp.cy) +
+        key("Main_y", swp.y) + key("Main_w", swp.cx) + "\n[Tail]\nKey=str:no line end";
+    EXPECT_EQ(read_file(path), after);
+    std::filesystem::directory_iterator entries(dir + "/zorva");
+    EXPECT_EQ(std::distance(entries, {}), 1) << "no temporary left";
+
+    // A query sees a held write at once.
+    WinSetWindowPos(main_frame, 0, 40, 50, 450, 350, SWP_MOVE | SWP_SIZE);
+    WinSendMsg(main_client, WM_SIZE, 0, 0);
+    EXPECT_EQ(read_long("Main_w", 0), 450);
+    WinSetWindowPos(main_frame, 0, old.x, old.y, old.cx, old.cy, SWP_MOVE | SWP_SIZE);
 }
 
 TEST(UserProfilePath, FollowsTheConfigHome)

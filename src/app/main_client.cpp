@@ -68,7 +68,8 @@ MRESULT on_size(HWND hwnd)
     settings.main_h = swp.cy;
     settings.main_x = swp.x;
     settings.main_y = swp.y;
-    if (!(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+    // A size no start could show is kept out of the user profile.
+    if (!(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) && main_geometry_is_usable(swp.x, swp.y, swp.cx, swp.cy)) {
         write_long_key("Main_x", settings.main_x);
         write_long_key("Main_y", settings.main_y);
         write_long_key("Main_h", settings.main_h);

@@ -28,6 +28,14 @@ FATTRS default_font_attrs()
     return attrs;
 }
 
+void reset_main_geometry()
+{
+    settings.main_x = 0;
+    settings.main_y = 60;
+    settings.main_w = 635;
+    settings.main_h = 420;
+}
+
 void reset_settings()
 {
     settings = AppSettings{};
@@ -41,10 +49,7 @@ void reset_settings()
     settings.font_attrs = default_font_attrs();
     settings.chr_h = 14;
     settings.chr_w = 8;
-    settings.main_x = 0;
-    settings.main_y = 60;
-    settings.main_w = 635;
-    settings.main_h = 420;
+    reset_main_geometry();
     settings.doc_w = 500;
     settings.doc_h = 300;
     std::memcpy(settings.transfer_pgm, "HOSTXFR", 8);

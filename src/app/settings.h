@@ -50,6 +50,8 @@ extern LONG help_top;
 
 // Puts every field of `settings` to its default (the state before any profile is read).
 void reset_settings();
+// Puts main_x, main_y, main_w and main_h to the built-in geometry: (0, 60), 635 x 420.
+void reset_main_geometry();
 // The face of the default font: the one the program ships.
 constexpr char DEFAULT_FACE[] = "Zorva";
 // The main window's title.

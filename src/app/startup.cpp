@@ -8,6 +8,7 @@
 #include "res/resources.h"
 #include "view/docview.h"
 
+#include <cstdint>
 #include <cstring>
 
 char start_file_as_typed[4096];
@@ -108,6 +109,19 @@ void load_colours_and_font()
 
 } // namespace
 
+bool main_geometry_is_usable(LONG x, LONG y, LONG w, LONG h)
+{
+    constexpr LONG MIN_W = 200;
+    constexpr LONG MIN_H = 100;
+    if (w < MIN_W || h < MIN_H)
+        return false;
+    // Wide enough not to overflow whatever numbers a profile holds.
+    const int64_t screen_w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const int64_t screen_h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const int64_t left = x, bottom = y;
+    return left < screen_w && left + w > 0 && bottom < screen_h && bottom + h > 0;
+}
+
 void read_command_line(int argc, const char* const* argv)
 {
     switch (argc) {
@@ -168,6 +182,8 @@ bool create_main_window()
     read_long_key("Main_y", &settings.main_y);
     read_long_key("Main_h", &settings.main_h);
     read_long_key("Main_w", &settings.main_w);
+    if (!main_geometry_is_usable(settings.main_x, settings.main_y, settings.main_w, settings.main_h))
+        reset_main_geometry();
     if (!WinSetWindowPos(main_frame, HWND_TOP, settings.main_x, settings.main_y, settings.main_w,
                          settings.main_h, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER)) {
         report_fatal_error(main_frame, main_client);

@@ -3,6 +3,7 @@
 // end of its input treats it as absent.
 #include "lang/scanners.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -332,6 +333,8 @@ int32_t word_before(const char* text, int32_t* column)
 
 int32_t expand_tabs(const char* text, int32_t len, char* buffer, int32_t size)
 {
+    assert((text || len <= 0) && "expand_tabs of no text");
+    assert((buffer || size <= 0) && "expand_tabs into no buffer");
     if (size <= 0)
         return 0;
     std::memset(buffer, BLANK, size);
@@ -347,21 +350,28 @@ int32_t expand_tabs(const char* text, int32_t len, char* buffer, int32_t size)
 
 void to_upper(const char* text, int32_t len, char* buffer, int32_t size)
 {
+    assert((text || len <= 0) && "to_upper of no text");
+    assert((buffer || size <= 0) && "to_upper into no buffer");
     int32_t count = len < size ? len : size;
     for (int32_t i = 0; i < count; ++i)
         buffer[i] = static_cast<char>(upper_table[static_cast<unsigned char>(text[i])]);
 }
 
-int32_t append_file_type(char* name, const char* list, int32_t size, int32_t n)
+int32_t append_file_type(char* name, int32_t nameSize, const char* list, int32_t listSize, int32_t n)
 {
-    if (n < 1 || size <= 0)
+    assert(name && nameSize > 0 && "append_file_type needs the name's buffer and its size");
+    assert((list || listSize <= 0) && "append_file_type of no list");
+    if (n < 1 || listSize <= 0)
         return 1;
     int32_t entryLength = 0;
-    const char* entry = list_entry(list, size, n, &entryLength);
+    const char* entry = list_entry(list, listSize, n, &entryLength);
     if (entry == nullptr)
         return 1;
-    char* end = static_cast<char*>(std::memchr(name, '\0', size));
+    char* end = static_cast<char*>(std::memchr(name, '\0', nameSize));
     if (end == nullptr)
+        return 1;
+    // The dot, the entry and the zero must all fit behind the name.
+    if (entryLength + 2 > nameSize - static_cast<int32_t>(end - name))
         return 1;
     *end = '.';
     std::memcpy(end + 1, entry, entryLength);

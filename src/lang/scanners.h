@@ -19,4 +19,7 @@ int32_t isolate_word(int32_t* start, int32_t* end, const char* text, int32_t len
 int32_t word_before(const char* text, int32_t* column);
 int32_t expand_tabs(const char* text, int32_t len, char* buffer, int32_t size);
 void to_upper(const char* text, int32_t len, char* buffer, int32_t size);
-int32_t append_file_type(char* name, const char* list, int32_t size, int32_t n);
+// Appends a dot and the n-th comma-ended entry of the first listSize bytes of list to the
+// zero-terminated name in a buffer of nameSize bytes: 0 when appended; 1, the name unchanged, when
+// the list has no such entry, the name has no zero within its buffer, or the result would not fit.
+int32_t append_file_type(char* name, int32_t nameSize, const char* list, int32_t listSize, int32_t n);

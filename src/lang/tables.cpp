@@ -195,14 +195,15 @@ LanguageId language_of_name(const char* name)
 {
     if (name == nullptr)
         return LANG_NONE;
-    const char* dot = std::strchr(name, '.');
+    // Only the file's own name counts: dots in ".", ".." or a directory name are no file type.
+    const char* slash = std::strrchr(name, '/');
+    const char* own = slash ? slash + 1 : name;
+    const char* dot = std::strchr(own, '.');
     if (dot == nullptr)
         return LANG_NONE;
     std::size_t typeLength = std::strlen(dot + 1);
-    std::size_t typeColumn = static_cast<std::size_t>(dot - name) + 2;
     // No file type is as long as the list it is looked up in.
-    if (typeLength > FILE_TYPES_SIZE || typeColumn > static_cast<std::size_t>(INT32_MAX - FILE_TYPES_SIZE))
+    if (typeLength > FILE_TYPES_SIZE)
         return LANG_NONE;
-    return find_in_list(name, static_cast<int32_t>(typeColumn), static_cast<int32_t>(typeLength), file_types,
-                        FILE_TYPES_SIZE);
+    return find_in_list(dot + 1, 1, static_cast<int32_t>(typeLength), file_types, FILE_TYPES_SIZE);
 }

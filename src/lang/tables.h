@@ -38,5 +38,6 @@ inline bool is_word_char(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The language of a file name: the text after its first "." looked up in file_types; 0 without.
+// The language of a file name: the text after the first "." of its last path component, looked up
+// in file_types; 0 without. Every place that chooses a language from a name asks this.
 LanguageId language_of_name(const char* name);

@@ -583,6 +583,8 @@ LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* count, LONG r
 
 // ---- user profile ------------------------------------------------------------------------------
 
+// A write made inside a window procedure reaches the file when the loop next turns, together with
+// the others made meanwhile; it answers TRUE when its names are valid. Queries see it at once.
 BOOL PrfQueryProfileData(HINI ini, const char* app, const char* key, void* buffer, ULONG* size);
 ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const char* defaultText, char* buffer,
                             ULONG size);

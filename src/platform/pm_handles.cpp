@@ -84,12 +84,25 @@ PFNWP class_procedure(const char* className, ULONG* style)
     return it->second.proc;
 }
 
+namespace {
+// Window procedures running now, nested ones counted: incremented and decremented by send alone.
+int procedure_depth = 0;
+} // namespace
+
 MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Window* w = find_window(hwnd);
     if (!w || !w->proc)
         return 0;
-    return w->proc(hwnd, msg, mp1, mp2);
+    ++procedure_depth;
+    MRESULT result = w->proc(hwnd, msg, mp1, mp2);
+    --procedure_depth;
+    return result;
+}
+
+bool in_window_procedure()
+{
+    return procedure_depth > 0;
 }
 
 int parent_height(const QWidget* widget)

@@ -48,6 +48,8 @@ PFNWP class_procedure(const char* className, ULONG* style);
 
 // Sends a message to the window's procedure; 0 when the window is gone.
 MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0);
+// True while some window procedure is running: a message is being processed.
+bool in_window_procedure();
 
 // Height used to flip a window's y: its parent's height, or the screen's for top-level windows.
 int parent_height(const QWidget* widget);

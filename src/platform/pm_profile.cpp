@@ -1,10 +1,20 @@
 // The user profile: an INI file with one group per application name and "Key=value" lines.
 // A value is "hex:" and the exact bytes written, or "str:" and the text with backslash escapes, so
 // every byte survives and a value never breaks its line. Each query reads the file afresh; each write
-// rewrites it through a temporary file and a rename, changing only the one line, so a failed or
+// rewrites it through a temporary file and a rename, changing only its own lines, so a failed or
 // interrupted write leaves the old file whole and lines we cannot parse are kept byte for byte.
-#include "platform/pm.h"
-#include "platform/pm_support.h"
+//
+// Writes made while a window procedure runs are held, the latest value per key, and reach the file
+// together in one rewrite as soon as the loop turns: a drag that sizes the main window sends a size
+// notification per step, each writing four keys, and a rewrite with its disk syncs per key and step
+// would cost several milliseconds a step. The rename makes each rewrite safe from a killed process;
+// the disk sync follows once the writes have paused. Writes outside any procedure (start-up, tests)
+// go to the file and the disk before they return, and every query sees the held writes.
+#include "platform/pm_internal.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -401,9 +411,18 @@ void sync_directory(const std::string& dir)
     }
 }
 
+void sync_file(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 // Writes the new content beside the old file and renames it over, so the old file is either
-// untouched or wholly replaced.
-bool replace_file(const std::string& target, const std::string& content, mode_t mode)
+// untouched or wholly replaced. With `sync`, the new file and the rename are on the disk on return.
+bool replace_file(const std::string& target, const std::string& content, mode_t mode, bool sync)
 {
     std::string dir = directory_of(target);
     std::size_t slash = target.rfind('/');
@@ -412,14 +431,15 @@ bool replace_file(const std::string& target, const std::string& content, mode_t 
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = fchmod(fd, mode) == 0 && write_all(fd, content) && fsync(fd) == 0;
+    bool ok = fchmod(fd, mode) == 0 && write_all(fd, content) && (!sync || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return false;
     }
-    sync_directory(dir);
+    if (sync)
+        sync_directory(dir);
     return true;
 }
 
@@ -449,24 +469,134 @@ std::string with_entry(const std::string& content, const char* app, const char* 
     return out;
 }
 
-bool write_value(HINI ini, const char* app, const char* key, const std::string& encoded)
+// One key's new line.
+struct KeyWrite {
+    std::string app;
+    std::string key;
+    std::string encoded;
+};
+
+// Sets every key of `writes`, in order, in one rewrite of the file; `target` is the file rewritten.
+bool write_entries(const std::vector<KeyWrite>& writes, bool sync, std::string& target)
+{
+    std::string path = PmUserProfilePath();
+    if (path.empty() || !resolve_target(path, target) || !make_directories(directory_of(target)))
+        return false;
+    std::string content;
+    bool exists;
+    mode_t mode = 0600;
+    if (!read_profile_file(target, content, exists, mode))
+        return false;
+    // A profile made read-only is left as it is, though the rename could replace it.
+    if (exists && access(target.c_str(), W_OK) != 0)
+        return false;
+    for (const KeyWrite& write : writes)
+        content = with_entry(content, write.app.c_str(), write.key.c_str(), write.encoded);
+    return replace_file(target, content, mode, sync);
+}
+
+// Held writes, the latest value per key in the order first written, and whether a turn of the loop
+// will write them. One thread; written by the writes made inside window procedures.
+std::vector<KeyWrite> held_writes;
+bool flush_posted = false;
+// The file last renamed into place without a disk sync, and the timer that syncs it.
+std::string unsynced_target;
+QPointer<QTimer> sync_timer;
+bool exit_flush_added = false;
+// The disk sync waits until the writes have paused this long.
+constexpr int SYNC_PAUSE_MS = 1000;
+
+void sync_unsynced()
+{
+    if (unsynced_target.empty())
+        return;
+    sync_file(unsynced_target);
+    sync_directory(directory_of(unsynced_target));
+    unsynced_target.clear();
+}
+
+// Renames the held writes into place in one rewrite, leaving the disk sync for later. A held write
+// that fails here is lost, as a failed write would have been: nobody checks it.
+void write_held()
+{
+    if (held_writes.empty())
+        return;
+    std::vector<KeyWrite> writes;
+    writes.swap(held_writes);
+    std::string target;
+    try {
+        if (write_entries(writes, false, target))
+            unsynced_target = target;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The sync waits for a pause in the writes; each new rewrite puts it off again.
+void put_off_sync()
+{
+    if (unsynced_target.empty())
+        return;
+    if (QCoreApplication::instance() == nullptr) {
+        sync_unsynced();
+        return;
+    }
+    if (!sync_timer) {
+        sync_timer = new QTimer(QCoreApplication::instance());
+        sync_timer->setSingleShot(true);
+        QObject::connect(sync_timer, &QTimer::timeout, sync_unsynced);
+    }
+    sync_timer->start(SYNC_PAUSE_MS);
+}
+
+void flush_held_writes()
+{
+    if (held_writes.empty())
+        return;
+    write_held();
+    put_off_sync();
+}
+
+// The application is going: nothing held stays behind, and what was written reaches the disk.
+void flush_at_exit()
+{
+    PmFlushUserProfile();
+    flush_posted = false;
+    exit_flush_added = false;
+}
+
+void hold_write(const char* app, const char* key, std::string encoded)
+{
+    for (KeyWrite& write : held_writes)
+        if (write.app == app && write.key == key) {
+            write.encoded = std::move(encoded);
+            return;
+        }
+    held_writes.push_back(KeyWrite{app, key, std::move(encoded)});
+    if (!exit_flush_added) {
+        qAddPostRoutine(flush_at_exit);
+        exit_flush_added = true;
+    }
+    if (!flush_posted) {
+        flush_posted = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            flush_posted = false;
+            flush_held_writes();
+        });
+    }
+}
+
+bool write_value(HINI ini, const char* app, const char* key, std::string encoded)
 {
     if (ini != HINI_USERPROFILE || !is_valid_name(app, false) || !is_valid_name(key, true))
         return false;
     try {
-        std::string path = PmUserProfilePath();
+        if (pm::in_window_procedure() && QCoreApplication::instance() != nullptr) {
+            hold_write(app, key, std::move(encoded));
+            return true;
+        }
+        flush_held_writes();
         std::string target;
-        if (path.empty() || !resolve_target(path, target) || !make_directories(directory_of(target)))
-            return false;
-        std::string content;
-        bool exists;
-        mode_t mode = 0600;
-        if (!read_profile_file(target, content, exists, mode))
-            return false;
-        // A profile made read-only is left as it is, though the rename could replace it.
-        if (exists && access(target.c_str(), W_OK) != 0)
-            return false;
-        return replace_file(target, with_entry(content, app, key, encoded), mode);
+        return write_entries({KeyWrite{app, key, std::move(encoded)}}, true, target);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -474,8 +604,15 @@ bool write_value(HINI ini, const char* app, const char* key, const std::string& 
 
 } // namespace
 
+void PmFlushUserProfile()
+{
+    write_held();
+    sync_unsynced();
+}
+
 void PmSetUserProfilePath(const char* path)
 {
+    flush_held_writes(); // to the file they were written for
     profile_path_override = path != nullptr ? path : "";
 }
 
@@ -488,6 +625,7 @@ BOOL PrfQueryProfileData(HINI ini, const char* app, const char* key, void* buffe
 {
     if (size == nullptr || (buffer == nullptr && *size > 0))
         return FALSE;
+    flush_held_writes();
     std::string bytes;
     if (!query_value(ini, app, key, bytes))
         return FALSE;
@@ -505,6 +643,7 @@ ULONG PrfQueryProfileString(HINI ini, const char* app, const char* key, const ch
 {
     if (buffer == nullptr || size == 0)
         return 0;
+    flush_held_writes();
     std::string bytes;
     if (!query_value(ini, app, key, bytes)) {
         if (defaultText == nullptr)

@@ -109,6 +109,9 @@ USHORT PmVirtualKeyNamed(const char* name);
 // Where the user profile lives; by default $XDG_CONFIG_HOME/zorva/user-profile.ini.
 void PmSetUserProfilePath(const char* path);
 std::string PmUserProfilePath();
+// Writes the user-profile keys held since the loop last turned and syncs the file to the disk, as
+// the program does when writes pause and when it ends.
+void PmFlushUserProfile();
 
 // Lets the window system deliver what is pending (paints, posted messages) without waiting.
 void PmProcessEvents();

@@ -6,11 +6,13 @@
 #include "lang/scanners.h"
 #include "lang/tables.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,13 +34,51 @@ struct ProfileLine {
     int32_t length;
 };
 
+// A profile file bigger than this is no profile file: it is refused like one that cannot be opened.
+constexpr off_t MAX_PROFILE_BYTES = 1 << 20;
+
+// The open file and what is left to read of it. Reading stops at the size the file had when it was
+// opened, so a file that grows while it is read still ends.
+struct ProfileSource {
+    int fd;
+    off_t left;
+    char buffer[4096];
+    int32_t at;
+    int32_t filled;
+};
+
+// The next byte, or -1 at the end (or on a read error).
+int next_byte(ProfileSource* source)
+{
+    if (source->at == source->filled) {
+        if (source->left <= 0) {
+            return -1;
+        }
+        const size_t want = source->left < static_cast<off_t>(sizeof source->buffer)
+                                ? static_cast<size_t>(source->left)
+                                : sizeof source->buffer;
+        ssize_t n;
+        do {
+            n = read(source->fd, source->buffer, want);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            source->left = 0;
+            return -1;
+        }
+        source->left -= n;
+        source->at = 0;
+        source->filled = static_cast<int32_t>(n);
+    }
+    return static_cast<unsigned char>(source->buffer[source->at++]);
+}
+
 // False at the end of the file (or on a read error) with nothing read.
-bool read_line(FILE* file, ProfileLine* line)
+bool read_line(ProfileSource* source, ProfileLine* line)
 {
     line->length = 0;
     while (line->length < LINE_BYTES) {
-        int c = std::getc(file);
-        if (c == EOF) {
+        const int c = next_byte(source);
+        if (c < 0) {
             break;
         }
         line->text[line->length++] = static_cast<char>(c);
@@ -47,6 +87,26 @@ bool read_line(FILE* file, ProfileLine* line)
         }
     }
     return line->length > 0;
+}
+
+// Opens a regular file of a sensible size for reading; -1 for anything else. The open never waits
+// (a FIFO without a writer, a device) and the type is checked on what was opened, not on the name.
+int open_profile(const char* name, off_t* size)
+{
+    if (name == nullptr) {
+        return -1;
+    }
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_PROFILE_BYTES) {
+        close(fd);
+        return -1;
+    }
+    *size = st.st_size;
+    return fd;
 }
 
 bool begins_with(const ProfileLine& line, const char* word)
@@ -191,11 +251,11 @@ bool store_keyword_row(const ProfileLine& line, KeywordEntry* row)
 
 // The rows up to ".END", the end of the file or the last free row replace the keyword table.
 // Lines left in the section after the last free row are read as ordinary lines by the caller.
-void read_keyword_section(FILE* file)
+void read_keyword_section(ProfileSource* source)
 {
     int32_t rows = 0;
     ProfileLine line;
-    while (rows < SECTION_ROWS && read_line(file, &line) && !begins_with(line, ".END")) {
+    while (rows < SECTION_ROWS && read_line(source, &line) && !begins_with(line, ".END")) {
         if (line.text[0] == '*') {
             continue;
         }
@@ -232,7 +292,7 @@ constexpr bool values_start_two_after_their_words()
 }
 static_assert(values_start_two_after_their_words());
 
-void apply_line(const ProfileLine& line, FILE* file)
+void apply_line(const ProfileLine& line, ProfileSource* source)
 {
     for (const ValueKeyword& keyword : value_keywords) {
         if (begins_with(line, keyword.word)) {
@@ -241,7 +301,7 @@ void apply_line(const ProfileLine& line, FILE* file)
         }
     }
     if (begins_with(line, "Language_colour")) {
-        read_keyword_section(file);
+        read_keyword_section(source);
     }
 }
 
@@ -249,17 +309,15 @@ void apply_line(const ProfileLine& line, FILE* file)
 
 void parse_profile_file(const char* name)
 {
-    // A directory opens for reading on Linux but is no profile file.
-    std::error_code error;
-    bool directory = name && std::filesystem::is_directory(name, error);
-    FILE* file = name && !directory ? std::fopen(name, "rb") : nullptr;
-    if (!file) {
+    ProfileSource source{};
+    source.fd = open_profile(name, &source.left);
+    if (source.fd < 0) {
         settings.bad_parameter = 1;
         return;
     }
     ProfileLine line;
-    while (read_line(file, &line)) {
-        apply_line(line, file);
+    while (read_line(&source, &line)) {
+        apply_line(line, &source);
     }
-    std::fclose(file);
+    close(source.fd);
 }

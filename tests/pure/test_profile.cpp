@@ -5,6 +5,8 @@
 #include "lang/tables.h"
 #include "profile/profile_file.h"
 
+#include "../child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -376,6 +379,35 @@ TEST_F(ProfileFile, MissingFileSetsBadParameterAndChangesNothingElse)
     ParsedState expected = built_in_;
     expected.bad_parameter = 1;
     expect_same_state(expected, current_state());
+}
+
+// Only a regular file is a profile file: anything else is one that cannot be opened. Opening and
+// reading must not wait, as they would on a FIFO without a writer or on /dev/zero, which never ends;
+// each parse runs in a child process so that a hang fails the test. A file of more than a megabyte
+// is no profile file either.
+TEST_F(ProfileFile, OnlyARegularFileCanBeOpened)
+{
+    const std::string fifo = (directory_ / "FIFO.PRF").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = write("Window= 1,2,3,4\n", "HUGE.PRF");
+    fs::resize_file(huge, (1 << 20) + 1);
+    for (const std::string& name : {std::string("/dev/zero"), fifo, directory_.string(), huge}) {
+        const int code = exit_code_in_child([&] {
+            parse_profile_file(name.c_str());
+            ParsedState expected = built_in_;
+            expected.bad_parameter = 1;
+            expect_same_state(expected, current_state());
+            return ::testing::Test::HasFailure() ? 2 : 0;
+        });
+        EXPECT_EQ(code, 0) << name
+                           << (code == -1 ? ": still reading after 10 s" : ": not refused as it should be");
+    }
+    // The largest file still read.
+    const std::string largest = write("Window= 1,2,3,4\n", "LARGEST.PRF");
+    fs::resize_file(largest, 1 << 20);
+    parse_profile_file(largest.c_str());
+    EXPECT_EQ(0, settings.bad_parameter);
+    EXPECT_EQ(4, settings.main_h);
 }
 
 TEST_F(ProfileFile, EmptyFileChangesNothing)

@@ -344,35 +344,41 @@ TEST_F(Scanners, ToUpper)
 
 TEST_F(Scanners, AppendFileType)
 {
+    // The name lives in a heap buffer of exactly `capacity` bytes, so a sanitizer build catches a
+    // look or a write past it.
     const struct {
-        std::string name; // with its terminating zero when it has one
+        std::string name; // the buffer's first bytes, its zero included when it has one
+        int32_t capacity;
         std::string list;
         int32_t n;
         int32_t result;
-        std::string expected; // the name afterwards, to its zero
+        std::string expected; // the buffer afterwards, to its zero
     } cases[] = {
-        {std::string("ABC", 4), BUILTIN_TYPES, 4, 0, "ABC.SRX"},
-        {std::string("ABC", 4), BUILTIN_TYPES, 5, 0, "ABC.C"},
-        {std::string("ABC", 4), BUILTIN_TYPES, 7, 1, "ABC"},
-        {std::string("ABC", 4), BUILTIN_TYPES, 0, 1, "ABC"},
-        {std::string("ABC", 4), "KVT,ASM,PAS,SRX,C,FOR", 6, 1, "ABC"},
-        {std::string("", 1), BUILTIN_TYPES, 1, 0, ".KVT"},
+        {std::string("ABC", 4), 32, BUILTIN_TYPES, 4, 0, "ABC.SRX"},
+        {std::string("ABC", 4), 32, BUILTIN_TYPES, 5, 0, "ABC.C"},
+        {std::string("ABC", 4), 32, BUILTIN_TYPES, 7, 1, "ABC"},
+        {std::string("ABC", 4), 32, BUILTIN_TYPES, 0, 1, "ABC"},
+        {std::string("ABC", 4), 32, "KVT,ASM,PAS,SRX,C,FOR", 6, 1, "ABC"},
+        {std::string("", 1), 32, BUILTIN_TYPES, 1, 0, ".KVT"},
+        {std::string("ABC", 4), 8, BUILTIN_TYPES, 4, 0, "ABC.SRX"}, // dot, entry and zero just fit
+        {std::string("ABC", 4), 7, BUILTIN_TYPES, 4, 1, "ABC"},     // one byte short
+        {std::string("ABC", 4), 4, BUILTIN_TYPES, 4, 1, "ABC"},     // a buffer far shorter than the list
+        {std::string("", 1), 1, BUILTIN_TYPES, 5, 1, ""},
     };
     for (const auto& c : cases) {
         std::vector<char> list = bytes(c.list);
-        char name[32];
-        std::memset(name, 'Z', sizeof(name));
-        std::memcpy(name, c.name.data(), c.name.size());
-        EXPECT_EQ(append_file_type(name, list.data(), size_of(c.list), c.n), c.result)
-            << c.name << " " << c.n;
-        EXPECT_EQ(std::string(name), c.expected);
+        std::vector<char> name(static_cast<size_t>(c.capacity), 'Z');
+        std::memcpy(name.data(), c.name.data(), c.name.size());
+        EXPECT_EQ(append_file_type(name.data(), c.capacity, list.data(), size_of(c.list), c.n), c.result)
+            << c.name << " in " << c.capacity << " bytes, entry " << c.n;
+        EXPECT_EQ(std::string(name.data()), c.expected);
     }
 
-    // A name without its zero within the size is left alone.
+    // A name without its zero within its buffer is left alone.
     std::vector<char> list = bytes(BUILTIN_TYPES);
-    std::vector<char> name(BUILTIN_TYPES.size(), 'N');
-    EXPECT_EQ(append_file_type(name.data(), list.data(), size_of(BUILTIN_TYPES), 4), 1);
-    EXPECT_EQ(std::string(name.begin(), name.end()), std::string(BUILTIN_TYPES.size(), 'N'));
+    std::vector<char> name(3, 'N');
+    EXPECT_EQ(append_file_type(name.data(), 3, list.data(), size_of(BUILTIN_TYPES), 4), 1);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "NNN");
 }
 
 } // namespace

@@ -160,9 +160,27 @@ TEST_F(LanguageTables, LanguageOfName)
         const char* name;
         LanguageId expected;
     } cases[] = {
-        {"PROG.C", LANG_C},  {"PROG.c", LANG_NONE},        {"PROG.C.BAK", LANG_NONE}, {"MAKEFILE", LANG_NONE},
-        {"A.KVT", LANG_KVT}, {"LONG.NAME.FOR", LANG_NONE}, {"X.FOR", LANG_FOR},       {"PROG.", LANG_NONE},
-        {".PAS", LANG_PAS},  {"/src.d/PROG.C", LANG_NONE}, {"PROG.CC", LANG_NONE},    {"PROG.FO", LANG_NONE},
+        {"PROG.C", LANG_C},
+        {"PROG.c", LANG_NONE},
+        {"PROG.C.BAK", LANG_NONE},
+        {"MAKEFILE", LANG_NONE},
+        {"A.KVT", LANG_KVT},
+        {"LONG.NAME.FOR", LANG_NONE},
+        {"X.FOR", LANG_FOR},
+        {"PROG.", LANG_NONE},
+        {".PAS", LANG_PAS},
+        {"PROG.CC", LANG_NONE},
+        {"PROG.FO", LANG_NONE},
+        // The type is taken from the file's own name, never from a directory on its path.
+        {"./STDIO.C", LANG_C},
+        {"../src/STDIO.C", LANG_C},
+        {"src.old/STDIO.C", LANG_C},
+        {"/src.d/PROG.C", LANG_C},
+        {"a.b/c.d/X.FOR", LANG_FOR},
+        {"src.old/MAKEFILE", LANG_NONE},
+        {"dir.C/", LANG_NONE},
+        {"./.PAS", LANG_PAS},
+        {"../STDIO.C.BAK", LANG_NONE},
     };
     for (const auto& c : cases)
         EXPECT_EQ(language_of_name(c.name), c.expected) << c.name;
