@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -249,12 +251,38 @@ TEST(LabelRules, For)
         });
 }
 
+// The search passes over records without the label at once; it must still stop where a look at each
+// record alone would: at the first record that defines the label by itself.
+TEST(LabelRules, SearchStopsWhereRecordByRecordWould)
+{
+    const char* pieces[] = {"foo",   "fo", "o", ":", " ", "(",  "int ",
+                            "goto ", "x",  "/", "*", "{", "\t", "100"};
+    std::mt19937 random(8);
+    for (LanguageId language = LANG_NONE; language <= LANG_FOR; ++language) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::string> records(1 + random() % 30);
+            for (std::string& record : records)
+                for (unsigned piece = random() % 9; piece > 0; --piece)
+                    record += pieces[random() % std::size(pieces)];
+            const std::string label = random() % 2 ? "foo" : "100";
+            int32_t expected = NOT_FOUND;
+            for (std::size_t i = 0; i < records.size() && expected == NOT_FOUND; ++i)
+                if (defining_record({records[i]}, language, label) == 0)
+                    expected = static_cast<int32_t>(i);
+            ASSERT_EQ(defining_record(records, language, label), expected)
+                << "language " << language << ", label " << label << ", records:\n"
+                << lines(records);
+        }
+    }
+}
+
 // ---- label windows ---------------------------------------------------------------------------------
 
 TEST_F(Labels, LabelWindowSharesTheDocumentAndStartsAtTheDefinition)
 {
-    DocumentSlot* source =
-        open_file("loop.kvt", {"R3       EQU  3", "         L    R3,10", "LOOP     BCT  R3,LOOP", "         BR   14"}, LANG_KVT);
+    DocumentSlot* source = open_file(
+        "loop.kvt", {"R3       EQU  3", "         L    R3,10", "LOOP     BCT  R3,LOOP", "         BR   14"},
+        LANG_KVT);
     ASSERT_NE(source, nullptr);
     isolate("LOOP");
 

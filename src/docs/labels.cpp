@@ -145,6 +145,42 @@ bool include_name(const char* text, int32_t available, LanguageId language, char
     return true;
 }
 
+// The label's occurrences in the document's file block, met in order as the records are walked: a
+// record that holds no occurrence cannot define the label, and the block is searched once instead of
+// record by record. Records lie in the block in file order.
+struct Occurrences {
+    const char* next; // the first occurrence at or after the last record asked about; null: none left
+    const char* end;  // the end of the block
+
+    explicit Occurrences(const DocumentSlot* slot) : next(slot->text), end(slot->text + slot->size) {}
+
+    bool in(const Record& record, int32_t n)
+    {
+        // Not yet searched from here: the first record, or a record past the last occurrence found.
+        if (next != nullptr && next <= record.text)
+            next = static_cast<const char*>(memmem(record.text, static_cast<std::size_t>(end - record.text),
+                                                   IsolatedLabel.text, static_cast<std::size_t>(n)));
+        return next != nullptr && next + n <= record.text + record.length;
+    }
+
+    // From record `from` on, the last record that starts at or before the next occurrence: the
+    // records before it hold none. Found by halving, so the records between are never looked at.
+    int32_t record_of_next(const DocumentSlot* slot, int32_t from) const
+    {
+        int32_t low = from;
+        int32_t high = slot->records - 1;
+        Record r{};
+        while (low < high) {
+            const int32_t middle = low + (high - low + 1) / 2;
+            if (!record_at(slot, middle, &r) || r.text > next)
+                high = middle - 1;
+            else
+                low = middle;
+        }
+        return low;
+    }
+};
+
 // A window title: cut at 63 characters.
 struct Title {
     char text[TITLE_LIMIT + 1] = {};
@@ -229,16 +265,29 @@ int find_label(DocumentSlot* slot, int32_t* record)
     if (n == 0)
         return 1;
     const LanguageId language = slot->language;
+    Occurrences occurrences(slot);
     Record r{};
     for (int32_t i = 0; i < slot->records && record_at(slot, i, &r); ++i) {
         if (r.length == 0)
             continue;
+        // Neither an include statement (the scanner finds none in the whole record, so none in a part
+        // of it) nor a place of the label: nothing below can come of this record.
+        const bool mayInclude = settings.opt_include && find_include(r.text, r.length, language) > 0;
+        if (!mayInclude && !occurrences.in(r, n)) {
+            // With no include statement to follow, the search goes straight to the next occurrence.
+            if (!settings.opt_include) {
+                if (occurrences.next == nullptr)
+                    break;
+                i = occurrences.record_of_next(slot, i + 1) - 1;
+            }
+            continue;
+        }
         int32_t code = find_comment_start(r.text, r.length, language);
         if (code == 0)
             code = r.length;
         if (language != LANG_PAS && code <= n)
             continue;
-        if (settings.opt_include) {
+        if (mayInclude) {
             // PAS include statements are written inside comment braces.
             const int32_t m = language == LANG_PAS ? r.length : code;
             const int32_t p = find_include(r.text, m, language);
