@@ -14,6 +14,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,11 +97,24 @@ int run_grep()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+double children_cpu_ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The time grep itself spent on the processor is shown beside the wall clock (grep_cpu_ms): on a busy
+// machine the wall clock also counts the waits for a core.
 void bm_grep(benchmark::State& state)
 {
+    const double before = children_cpu_ms();
     for (auto _ : state)
         if (run_grep() != 0)
             state.SkipWithError("grep did not find the label");
+    state.counters["grep_cpu_ms"] =
+        benchmark::Counter((children_cpu_ms() - before) / static_cast<double>(state.iterations()));
 }
 
 // The document loaded as the opener loads it, searched with the Include option as given.
@@ -122,7 +136,8 @@ void bm_find_label(benchmark::State& state, bool include)
     free_document_memory(slot);
 }
 
-// Prints the table, then each search as a multiple of one grep (medians when repeated).
+// Prints the table, then each search as a multiple of one grep (medians when repeated): in wall-clock
+// time, and in processor time (the search's own against grep's).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -132,24 +147,34 @@ public:
                 continue;
             const std::string& name = run.run_name.function_name;
             if ((run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") ||
-                (run.run_type == Run::RT_Iteration && !times_.count(name)))
-                times_[name] = run.GetAdjustedRealTime();
+                (run.run_type == Run::RT_Iteration && !times_.count(name))) {
+                auto counter = run.counters.find("grep_cpu_ms");
+                // Console times are in milliseconds, as the grep counter is.
+                const double cpu =
+                    counter != run.counters.end() ? counter->second.value : run.GetAdjustedCPUTime();
+                times_[name] = Times{run.GetAdjustedRealTime(), cpu};
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratios() const
     {
         auto reference = times_.find("Reference_grep_n");
-        if (reference == times_.end() || reference->second <= 0)
+        if (reference == times_.end() || reference->second.real <= 0 || reference->second.cpu <= 0)
             return;
-        std::printf("\n%-52s %6s\n", "ratio to one grep -n (real time)", "");
-        for (const auto& [name, time] : times_)
+        std::printf("\n%-40s %6s %6s\n", "ratio to one grep -n", "real", "cpu");
+        for (const auto& [name, times] : times_)
             if (name != reference->first)
-                std::printf("%-52s %6.2f\n", name.c_str(), time / reference->second);
+                std::printf("%-40s %6.2f %6.2f\n", name.c_str(), times.real / reference->second.real,
+                            times.cpu / reference->second.cpu);
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real;
+        double cpu;
+    };
+    std::map<std::string, Times> times_;
 };
 
 } // namespace
