@@ -72,9 +72,9 @@ void open_document(const char* fileName, HWND parent, LanguageId language);
 
 enum class LoadResult { Loaded, NotOpened, NoFreeSlot };
 // What open_document does before the window: reads and indexes the file into the first free slot,
-// filled as a new document in `language` (`*slot`). The slot's client stays 0: the caller makes the
-// window or holds the slot. NotOpened covers a file that cannot be read and memory that cannot be had;
-// nothing is reported and nothing is kept.
+// filled as a new document in `language` and given back in `*slot`. The slot's client stays 0: the caller
+// makes the window or holds the slot. NotOpened covers a file that cannot be read and memory that cannot be
+// had; nothing is reported and nothing is kept.
 LoadResult load_document(const char* fileName, LanguageId language, DocumentSlot** slot);
 // A notice owned by the main frame: empty title, information icon ("Too many children").
 void show_notice(const char* text);
