@@ -69,6 +69,15 @@ DocumentSlot* find_free_slot();
 
 // Reads the file, indexes it and shows it in a new document window inside `parent`.
 void open_document(const char* fileName, HWND parent, LanguageId language);
+
+enum class LoadResult { Loaded, NotOpened, NoFreeSlot };
+// What open_document does before the window: reads and indexes the file into the first free slot,
+// filled as a new document in `language` and given back in `*slot`. The slot's client stays 0: the caller
+// makes the window or holds the slot. NotOpened covers a file that cannot be read and memory that cannot be
+// had; nothing is reported and nothing is kept.
+LoadResult load_document(const char* fileName, LanguageId language, DocumentSlot** slot);
+// A notice owned by the main frame: empty title, information icon ("Too many children").
+void show_notice(const char* text);
 // Creates the frame of a filled slot, titles, places it and advances the cascade cursor.
 bool create_document_window(DocumentSlot* slot, HWND parent, const char* title);
 // The answer to a drag over the main window or a document window: every drag is a copy.

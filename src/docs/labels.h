@@ -15,5 +15,6 @@ int find_label(DocumentSlot* slot, int32_t* record);
 // `nameText` (the opening character), `available` characters long; non-zero otherwise.
 int open_include_for_label(const char* nameText, int available, DocumentSlot* slot);
 // Finds `name` in the current directory, then along INCLUDE, and opens it in a new document
-// window in `language` (the including document's), with the wait pointer meanwhile.
+// window in `language` (the including document's), with the wait pointer meanwhile. A name found
+// nowhere is opened as given, so the main window tells that it cannot be allocated.
 void open_include_file(const char* name, LanguageId language);

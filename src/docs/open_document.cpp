@@ -71,13 +71,12 @@ void advance_cascade_cursor()
         settings.next_x = settings.client_w - settings.doc_w;
 }
 
-void report_too_many_children()
-{
-    WinMessageBox(HWND_DESKTOP, main_frame, "Too many children", "", MESSAGE_BOX_ID,
-                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
-}
-
 } // namespace
+
+void show_notice(const char* text)
+{
+    WinMessageBox(HWND_DESKTOP, main_frame, text, "", MESSAGE_BOX_ID, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
 
 // Cuts the text into records through a chain of index blocks, each sized from the bytes still to
 // be split. False when memory for a block cannot be had or the count would not fit `records`.
@@ -140,38 +139,45 @@ bool create_document_window(DocumentSlot* slot, HWND parent, const char* title)
     return true;
 }
 
-void open_document(const char* fileName, HWND parent, LanguageId language)
+LoadResult load_document(const char* fileName, LanguageId language, DocumentSlot** loaded)
 {
     HFILE file = 0;
-    if (!open_for_reading(fileName, &file)) {
-        settings.alloc_failed = 1;
-        return;
-    }
+    if (!open_for_reading(fileName, &file))
+        return LoadResult::NotOpened;
     FILESTATUS3 info{};
     char* text = nullptr;
     // A file of 4 GiB or more is refused by the size query; it is not cut short.
     if (DosQueryFileInfo(file, FIL_STANDARD, &info, sizeof info) != NO_ERROR ||
         !allocate_file_block(info.cbFile, &text)) {
         DosClose(file);
-        settings.alloc_failed = 1;
-        return;
+        return LoadResult::NotOpened;
     }
     DocumentSlot* slot = find_free_slot();
     if (slot == nullptr) {
         DosClose(file);
         if (text != nullptr)
             DosFreeMem(text);
-        report_too_many_children();
-        return;
+        return LoadResult::NoFreeSlot;
     }
     fill_new_slot(slot, text, info.cbFile, language);
     const bool read = read_file_block(file, slot);
     DosClose(file);
-    // The slot stays free until its window exists, so a failure here only has to give memory back.
+    // The slot is still free, so a failure here only has to give memory back.
     if (!read || !build_record_index(slot)) {
         free_document_memory(slot);
-        settings.alloc_failed = 1;
-        return;
+        return LoadResult::NotOpened;
+    }
+    *loaded = slot;
+    return LoadResult::Loaded;
+}
+
+void open_document(const char* fileName, HWND parent, LanguageId language)
+{
+    DocumentSlot* slot = nullptr;
+    switch (load_document(fileName, language, &slot)) {
+    case LoadResult::NotOpened: settings.alloc_failed = 1; return;
+    case LoadResult::NoFreeSlot: show_notice("Too many children"); return;
+    case LoadResult::Loaded: break;
     }
     if (!create_document_window(slot, parent, fileName) && slot->client == 0)
         free_document_memory(slot);

@@ -678,3 +678,20 @@ constexpr ULONG PAG_COMMIT = 0x0010;
 APIRET DosAllocMem(void** block, ULONG size, ULONG flags);
 APIRET DosFreeMem(void* block);
 APIRET DosBeep(ULONG frequency, ULONG duration);
+
+// ---- path search -------------------------------------------------------------------------------
+
+constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
+constexpr ULONG SEARCH_PATH = 0x0000;          // the second argument is the directory list itself
+constexpr ULONG SEARCH_CUR_DIRECTORY = 0x0001; // the current directory first
+constexpr ULONG SEARCH_ENVIRONMENT = 0x0002;   // the second argument names a variable holding the list
+constexpr ULONG DSP_IMPLIEDCUR = SEARCH_CUR_DIRECTORY;
+constexpr ULONG DSP_PATHREF = SEARCH_ENVIRONMENT;
+
+// Looks for the regular file `name` (current directory first when asked, then each directory of the
+// list, separated by ':' or ';') and gives the name to open it by: the directory it was found in
+// joined with `name`. Names follow the platform's path limit (4096 bytes with the zero); a longer one
+// is refused, never cut. ERROR_FILE_NOT_FOUND when no directory holds it, ERROR_BUFFER_OVERFLOW when
+// the name found does not fit the buffer.
+APIRET DosSearchPath(ULONG control, const char* pathOrVariable, const char* name, char* buffer,
+                     ULONG bufferSize);
