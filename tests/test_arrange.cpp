@@ -152,17 +152,29 @@ TEST_F(Arrange, ResizeLaysOutAgainAsTheLastArrangementDid)
     }
 }
 
+// The others stay where they are, unless the client shrinks from under their title bars.
 TEST_F(Arrange, MaximisedDocumentStaysMaximisedAndTheOthersStay)
 {
     set_main_client_size(800, 600);
     open_documents(2);
     const HWND maximised = document_table[1].frame;
+    const HWND other = document_table[0].frame;
     WinSetWindowPos(maximised, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
-    const Placement other = placement_of(document_table[0].frame);
-    set_main_client_size(700, 500);
-    EXPECT_TRUE(is_maximised(maximised));
-    EXPECT_EQ(placement_of(maximised), (Placement{0, 0, 700, 500}));
-    EXPECT_EQ(placement_of(document_table[0].frame), other);
+    ASSERT_EQ(placement_of(other), (Placement{0, 200, 600, 400}));
+    const struct {
+        LONG w, h;
+        Placement other;
+    } cases[] = {
+        {900, 700, {0, 200, 600, 400}},
+        {700, 500, {0, 100, 600, 400}},
+        {500, 300, {0, -100, 600, 400}},
+    };
+    for (const auto& c : cases) {
+        set_main_client_size(c.w, c.h);
+        EXPECT_TRUE(is_maximised(maximised)) << c.w << " x " << c.h;
+        EXPECT_EQ(placement_of(maximised), (Placement{0, 0, c.w, c.h}));
+        EXPECT_EQ(placement_of(other), c.other) << c.w << " x " << c.h;
+    }
 }
 
 // Too many windows for a small client: the later ones pile up at the edges with their title bars

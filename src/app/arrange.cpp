@@ -38,15 +38,16 @@ void reset_cascade_cursor(const RECTL& client)
     settings.next_x = 0;
 }
 
-// A window that the cascade would push past the bottom or the right edge keeps its title bar, with
-// the system menu at its left end, inside the main client, so it can still be reached.
-POINTL title_bar_inside(LONG x, LONG y, const RECTL& client)
+// Where a window of size cx x cy at (x, y) keeps its title bar inside the main client, so it can
+// still be reached: the top edge at most the client's top, the title bar's lower edge not below the
+// client's bottom, a title bar's height of it inside at either side.
+POINTL title_bar_inside(LONG x, LONG y, LONG cx, LONG cy, const RECTL& client)
 {
     const LONG width = client.xRight - client.xLeft;
     const LONG height = client.yTop - client.yBottom;
     const LONG title = settings.cascade_step;
-    return POINTL{std::max<LONG>(0, std::min(x, width - title)),
-                  std::min(std::max(y, title - settings.doc_h), height - settings.doc_h)};
+    const LONG top = std::min(std::max(y + cy, title), height);
+    return POINTL{std::max(std::min(x, width - title), title - cx), top - cy};
 }
 
 // Places every open document from the cascade cursor, stepping down and to the right.
@@ -56,7 +57,8 @@ void cascade_from_cursor(ULONG activate)
     for (const DocumentSlot& slot : document_table) {
         if (!is_open(slot))
             continue;
-        const POINTL at = title_bar_inside(settings.next_x, settings.next_y, client);
+        const POINTL at =
+            title_bar_inside(settings.next_x, settings.next_y, settings.doc_w, settings.doc_h, client);
         WinSetWindowPos(slot.frame, HWND_TOP, at.x, at.y, settings.doc_w, settings.doc_h, PLACE | activate);
         settings.next_y -= settings.cascade_step;
         settings.next_x += settings.cascade_step;
@@ -98,6 +100,24 @@ void tile_open_documents()
     }
 }
 
+// Windows in the normal state are left where they are, unless the client has shrunk from under
+// their title bars: those move back just far enough.
+void keep_title_bars_inside()
+{
+    const RECTL client = main_client_rect();
+    for (const DocumentSlot& slot : document_table) {
+        if (!is_open(slot))
+            continue;
+        SWP swp{};
+        WinQueryWindowPos(slot.frame, &swp);
+        if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))
+            continue;
+        const POINTL at = title_bar_inside(swp.x, swp.y, swp.cx, swp.cy, client);
+        if (at.x != swp.x || at.y != swp.y)
+            WinSetWindowPos(slot.frame, 0, at.x, at.y, 0, 0, SWP_MOVE);
+    }
+}
+
 // Maximised documents fill the new client area; gives how many there are.
 int maximise_again()
 {
@@ -127,8 +147,10 @@ void lay_out_after_size()
 {
     SWP main{};
     WinQueryWindowPos(main_frame, &main);
-    if (!(main.fl & SWP_MINIMIZE) && maximise_again() > 0)
+    if (!(main.fl & SWP_MINIMIZE) && maximise_again() > 0) {
+        keep_title_bars_inside();
         return;
+    }
     if (settings.tile_mode) {
         tile_open_documents();
         return;
