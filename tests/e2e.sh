@@ -119,6 +119,69 @@ xdotool key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
 wait "$pid" || fail "exit code $? the second time"
+# ---- Main window: a resize keeps the document inside, the Keyword option by mouse, F1 --------------
+"$zorva" PARSER.C &
+pid=$!
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for the shell checks"
+main=$(xdotool search --onlyvisible --pid "$pid" --name '^Zorva$' | head -1)
+sleep 1
+# Lower and narrower: the document is laid out again with its title bar at the client's top.
+xdotool windowsize "$main" 400 260
+sleep 1
+[ "$(pixel 150 $title_y)" = "#204090" ] || fail "the resized main window lost the document's title bar: $(pixel 150 $title_y)"
+xdotool windowsize "$main" 635 420
+sleep 1
+[ "$(pixel 200 $title_y)" = "#204090" ] || fail "no document title bar after the size came back"
+
+# Options on the menu bar, then its third entry, Keyword. Dark pixels in the check-mark column of that
+# entry tell whether it is checked.
+visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+# The pull-down is the window that appears when Options is clicked.
+open_options() {
+  local before popup=""
+  before=$(visible)
+  xdotool mousemove 172 330 click 1
+  for _ in $(seq 30); do
+    popup=$(comm -13 <(echo "$before") <(visible) | head -1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  [ -n "$popup" ] || fail "the Options pull-down did not open"
+  eval "$(xdotool getwindowgeometry --shell "$popup")"
+  keyword_x=$((X + 40)) keyword_y=$((Y + HEIGHT * 5 / 8))
+}
+check_mark() {
+  import -window root -crop "20x16+$((X + 4))+$((keyword_y - 8))" "$work/mark.png" 2>/dev/null
+  convert "$work/mark.png" -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+open_options
+[ "$(check_mark)" -gt 10 ] || fail "Keyword is not checked at start-up"
+xdotool mousemove "$keyword_x" "$keyword_y" click 1
+sleep 0.5
+open_options
+[ "$(check_mark)" -lt 3 ] || fail "choosing Keyword left its check mark"
+xdotool mousemove "$keyword_x" "$keyword_y" click 1
+sleep 0.5
+open_options
+[ "$(check_mark)" -gt 10 ] || fail "choosing Keyword again did not check it"
+xdotool key Escape
+sleep 0.3
+
+# F1: the help window opens one cascade step below the document and takes the activation; F1 again
+# leaves it where it is.
+xdotool key F1
+sleep 1
+help_y=$((title_y + 24))
+[ "$(pixel 200 $help_y)" = "#204090" ] || fail "F1 showed no active help window: $(pixel 200 $help_y)"
+[ "$(pixel 200 $title_y)" != "#204090" ] || fail "the document stayed active under the help window"
+xdotool key F1
+sleep 0.5
+[ "$(pixel 200 $help_y)" = "#204090" ] || fail "a second F1 moved the help window"
+xdotool key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the shell checks"; }
+wait "$pid" || fail "exit code $? after the shell checks"
+echo "e2e: resize, the Keyword option on the menu bar and the help window behaved"
 # Sizing the main window: a burst of size changes, as a drag gives, then the program killed once its
 # loop has turned. The user profile holds the last size and the next start shows it.
 le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
@@ -143,4 +206,4 @@ xdotool mousemove 300 600 click 1 key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the fourth time"; }
 wait "$pid" || fail "exit code $? the fourth time"
-echo "e2e: main window, document, scrolling by keys, closing by the system menu, F3, the start-up error boxes and the kept size all behaved"
+echo "e2e: the kept size behaved; all end-to-end checks passed"

@@ -1,5 +1,8 @@
-// The main client (class Zorva): the deferred start-up work at its paint, the geometry it keeps,
-// and the end of the program.
+// The main client (class Zorva): the deferred start-up work at its paint, the geometry it keeps and
+// the layout that follows a size change; its commands and keys are in commands.cpp.
+#include "app/arrange.h"
+#include "app/commands.h"
+#include "app/help_window.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -84,29 +87,8 @@ MRESULT on_size(HWND hwnd)
     settings.next_y = client.yTop - settings.doc_h;
     settings.next_x = 0;
     settings.client_w = width;
+    lay_out_after_size();
     return 0;
-}
-
-void close_all_documents()
-{
-    for (DocumentSlot& slot : document_table)
-        if (slot.client != 0 && slot.client != SLOT_RESERVED)
-            WinSendMsg(slot.frame, WM_CLOSE, 0, 0);
-}
-
-MRESULT on_close(HWND hwnd)
-{
-    close_all_documents();
-    WinPostMsg(hwnd, WM_QUIT, 0, 0);
-    return 0;
-}
-
-MRESULT on_command(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    switch (SHORT1FROMMP(mp1)) {
-    case CMD_TERMINATE: return on_close(hwnd);
-    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
 }
 
 } // namespace
@@ -118,18 +100,13 @@ MRESULT main_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_PAINT: return on_paint(hwnd);
     case WM_SIZE: return on_size(hwnd);
-    case WM_COMMAND: return on_command(hwnd, msg, mp1, mp2);
-    case WM_CHAR: return 0;
+    case WM_COMMAND: return on_main_command(hwnd, msg, mp1, mp2);
+    case WM_CHAR: return on_main_char(mp1, mp2);
+    case WM_HELP: show_help(); return 0;
     case DM_DRAGOVER: return accept_file_drag();
     case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
-    case WM_CLOSE: return on_close(hwnd);
-    case WM_DESTROY: close_all_documents(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CLOSE: return end_program(hwnd);
+    case WM_DESTROY: close_documents(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
-}
-
-// The help window's class is registered but draws nothing of its own: it answers like any window.
-MRESULT help_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

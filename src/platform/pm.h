@@ -581,6 +581,26 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* start, ULONG options, LONG c
 LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* count, LONG recordLength,
                    FONTMETRICS* metrics);
 
+// A memory device context shows nothing: it carries a presentation space for asking about fonts.
+using HDC = uint32_t;
+struct DEVOPENSTRUC {
+    const char* pszLogAddress;
+    const char* pszDriverName;
+};
+struct SIZEL {
+    LONG cx;
+    LONG cy;
+};
+constexpr LONG OD_MEMORY = 8;
+constexpr ULONG PU_PELS = 0x0008;
+constexpr ULONG GPIT_MICRO = 0x1000;
+constexpr ULONG GPIA_ASSOC = 0x4000;
+HDC DevOpenDC(HAB hab, LONG type, const char* token, LONG count, const DEVOPENSTRUC* data, HDC compatible);
+BOOL DevCloseDC(HDC dc);
+// A presentation space on an open memory device context (0 when the context is not open).
+HPS GpiCreatePS(HAB hab, HDC dc, const SIZEL* size, ULONG options);
+BOOL GpiDestroyPS(HPS hps);
+
 // ---- user profile ------------------------------------------------------------------------------
 
 // A write made inside a window procedure reaches the file when the loop next turns, together with

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -556,6 +557,39 @@ LONG GpiQueryFonts(HPS, ULONG options, const char* face, LONG* count, LONG recor
     }
     *count = returned;
     return matching - returned;
+}
+
+// ---- memory device contexts ---------------------------------------------------------------------
+
+namespace {
+std::set<HDC> memory_dcs;
+HDC next_hdc = 0x10;
+} // namespace
+
+HDC DevOpenDC(HAB, LONG type, const char*, LONG, const DEVOPENSTRUC*, HDC)
+{
+    if (type != OD_MEMORY)
+        return 0;
+    HDC dc = next_hdc++;
+    memory_dcs.insert(dc);
+    return dc;
+}
+
+BOOL DevCloseDC(HDC dc)
+{
+    return memory_dcs.erase(dc) ? TRUE : FALSE;
+}
+
+HPS GpiCreatePS(HAB, HDC dc, const SIZEL*, ULONG)
+{
+    if (!memory_dcs.count(dc))
+        return 0;
+    return new_space(0, nullptr, 0);
+}
+
+BOOL GpiDestroyPS(HPS hps)
+{
+    return spaces.erase(hps) ? TRUE : FALSE;
 }
 
 // ---- the shipped face ---------------------------------------------------------------------------
