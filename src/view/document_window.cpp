@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "docs/documents.h"
+#include "view/mouse.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT: paint_document_window(hwnd); return 0;
     case WM_CLOSE: on_close(hwnd); return 0;
     case WM_DESTROY: on_destroy(hwnd); break;
+    case WM_BUTTON1DOWN: on_button1_down(hwnd, mp1); return 0;
+    case WM_BUTTON1UP: on_button1_up(hwnd, mp1); return 0;
+    case WM_BUTTON1DBLCLK: on_button1_double_click(hwnd); return 0;
+    case WM_BUTTON2DOWN: on_button2_down(hwnd); return 0;
     case DM_DRAGOVER: return accept_file_drag();
     case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
     default:
