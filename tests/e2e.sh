@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual X server and drives it as a person would: the main window and
 # the start file appear, the arrow keys, Page Down, End and Home move its text, a double click on the
-# document's system menu closes the document, F3 ends the program with exit code 0.
+# document's system menu closes the document, F3 ends the program with exit code 0; a click marks a
+# word, a double click collapses and reopens a block, a drag greys rows.
 #   tests/e2e.sh ZORVA_BINARY
 set -uo pipefail
 zorva=$(realpath "$1")
@@ -119,6 +120,41 @@ xdotool key F3
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program the second time"; }
 wait "$pid" || fail "exit code $? the second time"
+# The mouse in a document: the window is maximised in the main window (18 rows become 25), a click on
+# a word marks it in red, a double click on a brace collapses its block into one red marker row and a
+# second one reopens it, a drag greys the rows it went over.
+"$zorva" PARSER.C &
+pid=$!
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for the mouse"
+sleep 1
+xdotool mousemove 515 "$title_y" click 1
+sleep 0.5
+client_top=$((title_y + 5))
+row_y() { echo $((client_top + $1 * 14 + 7)); }
+# Pixels of a colour in the text of a row (the first 75 columns).
+count_in_row() { import -window root -crop "600x14+4+$((client_top + $1 * 14))" -depth 8 txt:- 2>/dev/null | grep -c "$2"; }
+[ "$(count_in_row 17 '#FF0000')" -eq 0 ] || fail "red in record 18 before any click"
+xdotool mousemove 208 "$(row_y 17)" click 1
+sleep 0.5
+[ "$(count_in_row 17 '#FF0000')" -gt 20 ] || fail "the clicked word error_text is not marked"
+braces=$(count_in_row 23 '#FF0000')
+xdotool mousemove 8 "$(row_y 23)" click --repeat 2 --delay 80 1
+sleep 0.5
+marker=$(count_in_row 23 '#FF0000')
+[ "$marker" -gt $((braces + 100)) ] || fail "no marker row for the collapsed block ($braces, then $marker red pixels)"
+xdotool mousemove 8 "$(row_y 23)" click --repeat 2 --delay 80 1
+sleep 0.5
+[ "$(count_in_row 23 '#FF0000')" -lt 100 ] || fail "the collapsed block did not reopen"
+xdotool mousemove 100 "$(row_y 2)" mousedown 1 mousemove 100 "$(row_y 3)" mousemove 100 "$(row_y 5)" mouseup 1
+sleep 0.5
+for row in 2 3 4; do [ "$(pixel 590 "$(row_y $row)")" = "#CCCCCC" ] || fail "row $row of the band is not grey"; done
+for row in 1 5; do [ "$(pixel 590 "$(row_y $row)")" != "#CCCCCC" ] || fail "row $row outside the band is grey"; done
+xdotool key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the mouse"; }
+wait "$pid" || fail "exit code $? after the mouse"
+echo "e2e: the mouse in a document behaved"
+
 # ---- Main window: a resize keeps the document inside, the Keyword option by mouse, F1 --------------
 "$zorva" PARSER.C &
 pid=$!

@@ -195,8 +195,9 @@ TEST_F(Commands, RepeatKeyMarksTheCommandPendingAndActivatesTheDocument)
     CommandState.pending = 0;
     current_document = document_table[0].client;
     key(VK_F5);
-    pump();
     EXPECT_EQ(CommandState.pending, 1);
+    pump();
+    EXPECT_EQ(CommandState.pending, 0) << "the document's paint carried the command out";
     EXPECT_EQ(current_document, document_table[0].client);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), document_table[0].client);
 

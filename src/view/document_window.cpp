@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "docs/documents.h"
+#include "view/mouse.h"
 
 namespace {
 
@@ -79,6 +80,10 @@ MRESULT document_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         break;
     case WM_HSCROLL: on_horizontal_scroll(hwnd, mp2); return 0;
     case WM_CHAR: on_char(hwnd, mp1, mp2); return 0;
+    case WM_BUTTON1DOWN: on_button1_down(hwnd, mp1); return 0;
+    case WM_BUTTON1UP: on_button1_up(hwnd, mp1); return 0;
+    case WM_BUTTON1DBLCLK: on_button1_double_click(hwnd); return 0;
+    case WM_BUTTON2DOWN: on_button2_down(hwnd); return 0;
     case DM_DRAGOVER: return accept_file_drag();
     case DM_DROP: open_dropped_files(reinterpret_cast<DRAGINFO*>(mp1)); return 0;
     default:
