@@ -210,6 +210,34 @@ TEST_F(Commands, RepeatKeyMarksTheCommandPendingAndActivatesTheDocument)
     EXPECT_EQ(CommandState.pending, 1);
 }
 
+// Keys pressed while a message box is up reach their windows as usual and lose nothing: the document
+// moves, the help window opens, and the box's answer is the one given.
+DocumentSlot* box_document = nullptr;
+ULONG press_keys_in_box(HWND owner, const char* text, const char* title, ULONG id, ULONG style)
+{
+    record_box(owner, text, title, id, style);
+    WinSendMsg(box_document->client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_DOWN));
+    key(VK_F1);
+    return MBID_OK;
+}
+
+TEST_F(Commands, KeysWhileAMessageBoxIsOpen)
+{
+    const std::string path = write_file("TEN.TXT", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    open_document(path.c_str(), main_client, LANG_NONE);
+    box_document = &document_table[0];
+    ASSERT_NE(box_document->client, 0u);
+    PmInterceptMessageBoxes(press_keys_in_box);
+    const ULONG answer =
+        WinMessageBox(HWND_DESKTOP, main_frame, "Not found", "Error !", 1001, MB_OK | MB_INFORMATION);
+    PmInterceptMessageBoxes(record_box);
+    pump();
+    EXPECT_EQ(answer, MBID_OK);
+    ASSERT_EQ(recorded_boxes().size(), 1u);
+    EXPECT_EQ(box_document->top, 2) << "the line move made while the box was up";
+    EXPECT_NE(help_frame, 0u) << "F1 while the box was up";
+}
+
 // No key does harm while no document exists: only F1 and the dialog keys act.
 TEST_F(Commands, EveryKeyWhileNoDocumentExists)
 {
