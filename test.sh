@@ -15,6 +15,9 @@ ctest --test-dir "$top/build" --output-on-failure
 echo "== end to end, on a virtual X server"
 timeout 300 "$top/tests/e2e.sh" "$top/build/zorva"
 
+echo "== install, desktop entry, metadata and Debian package"
+"$top/tests/install.sh" "$top/build"
+
 echo "== sanitizer build (address, undefined)"
 cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVA_SANITIZE=ON -DZORVA_BENCH=OFF >/dev/null
 ninja -C "$top/build-sanitize"

@@ -37,6 +37,8 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous);
+        // reset_settings() leaves the name as typed alone; a later test's start file is its own.
+        start_file_as_typed[0] = 0;
         WindowTest::TearDown();
     }
     std::filesystem::path previous;
@@ -137,6 +139,36 @@ TEST_F(CommandLine, StartFileTypeComesFromTheFilesOwnName)
         char title[256];
         WinQueryWindowText(document_table[i].frame, sizeof title, title);
         EXPECT_STREQ(title, words[i]);
+    }
+    EXPECT_TRUE(recorded_boxes().empty());
+}
+
+// A file manager hands over an absolute path in the file's own case, with whatever bytes its name
+// holds. The file opens in the language of its upper-cased type, titled with its own name only.
+TEST_F(CommandLine, AbsoluteStartFileFromAFileManager)
+{
+    std::filesystem::create_directories(test_dir() + "/home/u/src");
+    const struct {
+        const char* name;
+        const char* text;
+        LanguageId language;
+    } cases[] = {
+        {"main.c", "int x; /* c */\n", LANG_C},
+        {"it's a \"quoted\" caf\xc3\xa9 \xe9.for", "C     remark\n      END\n", LANG_FOR},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string path = write_file(std::string("home/u/src/") + cases[i].name, cases[i].text);
+        const char* words[] = {path.c_str()};
+        read_command_line(1, words);
+        WinInvalidateRect(main_client, nullptr, FALSE);
+        WinUpdateWindow(main_client);
+        ASSERT_NE(document_table[i].client, 0u);
+        EXPECT_EQ(document_table[i].size, std::strlen(cases[i].text));
+        EXPECT_EQ(document_table[i].language, cases[i].language);
+        char title[256];
+        WinQueryWindowText(document_table[i].frame, sizeof title, title);
+        EXPECT_STREQ(title, cases[i].name);
     }
     EXPECT_TRUE(recorded_boxes().empty());
 }

@@ -2,7 +2,8 @@
 # Installs the Debian packages Zorva needs to build, test and run, where they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick fontconfig fonts-dejavu-core)
+          clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick fontconfig fonts-dejavu-core
+          qt6-qpa-plugins desktop-file-utils appstream libglib2.0-bin groff-base dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "lang/tables.h"
 
 #include "platform/pm_support.h"
@@ -32,6 +33,8 @@ int take_snapshot(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && print_usage_or_version(argv[1]))
+        return 0;
     reset_settings();
     reset_language_tables();
     read_profiles_and_command_line(argc - 1, argv + 1);

@@ -10,6 +10,7 @@
 #include "res/ids.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -29,11 +30,23 @@ const char* start_file_to_open()
     return start_file_as_typed;
 }
 
+// The name a user knows the start file by: the name that opened it, or only the file's own name when
+// that is an absolute path. File managers hand over absolute paths, and a long one would push the
+// file's name off the title bar and out of the 63 characters a label window's title keeps.
+const char* start_file_title(const char* opened)
+{
+    const char* slash = std::strrchr(opened, '/');
+    if (opened[0] != '/' || slash[1] == 0)
+        return opened;
+    return slash + 1;
+}
+
 void open_start_file()
 {
     LanguageId language = language_of_name(settings.start_file);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-    open_document(start_file_to_open(), main_client, language);
+    const char* name = start_file_to_open();
+    open_titled_document(name, start_file_title(name), main_client, language);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
     settings.start_file_pending = 0;
 }

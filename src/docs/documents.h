@@ -67,8 +67,12 @@ DocumentSlot* find_slot(HWND client);
 // The first free slot, or null.
 DocumentSlot* find_free_slot();
 
-// Reads the file, indexes it and shows it in a new document window inside `parent`.
+// Reads the file, indexes it and shows it in a new document window inside `parent`, titled with the
+// name as given.
 void open_document(const char* fileName, HWND parent, LanguageId language);
+// The same with a title of the caller's choosing: the start file is known by another name than the
+// one that opened it.
+void open_titled_document(const char* fileName, const char* title, HWND parent, LanguageId language);
 
 enum class LoadResult { Loaded, NotOpened, NoFreeSlot };
 // What open_document does before the window: reads and indexes the file into the first free slot,

@@ -173,12 +173,17 @@ LoadResult load_document(const char* fileName, LanguageId language, DocumentSlot
 
 void open_document(const char* fileName, HWND parent, LanguageId language)
 {
+    open_titled_document(fileName, fileName, parent, language);
+}
+
+void open_titled_document(const char* fileName, const char* title, HWND parent, LanguageId language)
+{
     DocumentSlot* slot = nullptr;
     switch (load_document(fileName, language, &slot)) {
     case LoadResult::NotOpened: settings.alloc_failed = 1; return;
     case LoadResult::NoFreeSlot: show_notice("Too many children"); return;
     case LoadResult::Loaded: break;
     }
-    if (!create_document_window(slot, parent, fileName) && slot->client == 0)
+    if (!create_document_window(slot, parent, title) && slot->client == 0)
         free_document_memory(slot);
 }
