@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """Build the shipped bitmap face "Zorva" from the Terminus OTB files.
 
-Usage: tools/make_font.py [source.otb] [output-dir]
+Usage: tools/make_font.py [source-dir] [output-dir]
 
 Debian's fonts-terminus-otb installs one file per style that holds every pixel size
-as a separate bitmap strike. For each size Zorva ships (12, 14, 16, 20 pels) we keep
-that one strike, drop the FontForge and BDF side tables (they repeat the original
-names), and rename every name record to "Zorva". The OFL forbids the Reserved Font
-Name on a modified version, so the result must carry no trace of it in its names;
-the script checks that before it writes anything.
+as a separate bitmap strike. For each style Zorva ships (regular and bold) and each
+size (12, 14, 16, 20 pels) we keep that one strike, drop the FontForge and BDF side
+tables (they repeat the original names), and rename every name record to "Zorva".
+The OFL forbids the Reserved Font Name on a modified version, so the result must
+carry no trace of it in its names; the script checks that before it writes anything.
 
 Needs fontTools (Debian: python3-fonttools).
 """
@@ -18,37 +18,54 @@ import sys
 
 from fontTools.ttLib import TTFont
 
-DEFAULT_SOURCE = "/usr/share/fonts/opentype/terminus/terminus-normal.otb"
+DEFAULT_SOURCE_DIR = "/usr/share/fonts/opentype/terminus"
 DEFAULT_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "res", "fonts")
 SIZES = (12, 14, 16, 20)
 FAMILY = "Zorva"
-STYLE = "Regular"
 FORBIDDEN = "terminus"
+
+
+class Style:
+    def __init__(self, name, source, prefix, weight, selection, mac_style, full_name):
+        self.name = name            # subfamily name
+        self.source = source        # file in the source folder
+        self.prefix = prefix        # output file name before the size
+        self.weight = weight        # OS/2 usWeightClass
+        self.selection = selection  # OS/2 fsSelection bits: 0x20 bold, 0x40 regular
+        self.mac_style = mac_style  # head.macStyle: bit 0 bold
+        self.full_name = full_name
+
+
+# The regular full name is the bare family name, as the regular files have always had it.
+STYLES = (
+    Style("Regular", "terminus-normal.otb", "zorva-", 400, 0b1000000, 0, FAMILY),
+    Style("Bold", "terminus-bold.otb", "zorva-bold-", 700, 0b0100000, 1, f"{FAMILY} Bold"),
+)
 
 # Side tables that only restate the original names or the editor's timestamps.
 DROPPED_TABLES = ("BDF ", "FFTM")
 
 
-def name_records(size, version):
+def name_records(style, size, version):
     return {
         1: FAMILY,
-        2: STYLE,
-        3: f"{FAMILY}-{STYLE}-{size}px;{version}",
-        4: FAMILY,
-        6: f"{FAMILY}-{STYLE}",
+        2: style.name,
+        3: f"{FAMILY}-{style.name}-{size}px;{version}",
+        4: style.full_name,
+        6: f"{FAMILY}-{style.name}",
         13: "This Font Software is licensed under the SIL Open Font License, Version 1.1.",
         14: "https://openfontlicense.org",
         16: FAMILY,
-        17: STYLE,
+        17: style.name,
     }
 
 
-def rename(font, size):
+def rename(font, style, size):
     table = font["name"]
     version = table.getDebugName(5) or "Version 1.0"
     copyright_text = table.getDebugName(0) or ""
     table.names = []
-    for name_id, text in name_records(size, version.strip()).items():
+    for name_id, text in name_records(style, size, version.strip()).items():
         table.setName(text, name_id, 3, 1, 0x409)
         table.setName(text, name_id, 1, 0, 0)
     # The designer's copyright stays: the licence asks every copy to keep it.
@@ -76,11 +93,12 @@ def set_metrics(font, strike):
     font["OS/2"].xAvgCharWidth = strike.hori.widthMax
 
 
-def set_regular(font):
+def set_style(font, style):
+    # Qt picks the file for a bold request by these fields; the source's weight 500 reads as medium.
     os2 = font["OS/2"]
-    os2.usWeightClass = 400
-    os2.fsSelection = (os2.fsSelection & ~0b1100001) | 0b1000000  # not italic, not bold: REGULAR
-    font["head"].macStyle = 0
+    os2.usWeightClass = style.weight
+    os2.fsSelection = (os2.fsSelection & ~0b1100001) | style.selection  # italic, bold, regular bits
+    font["head"].macStyle = style.mac_style
 
 
 def check_names(font, path):
@@ -92,17 +110,18 @@ def check_names(font, path):
             sys.exit(f"make_font: {path}: table {tag!r} was not dropped")
 
 
-def build(source, out_dir, size):
+def build(source_dir, out_dir, style, size):
+    source = os.path.join(source_dir, style.source)
     # No recalculation: the outline tables are empty and must pass through untouched.
     font = TTFont(source, recalcBBoxes=False, recalcTimestamp=False)
     for tag in DROPPED_TABLES:
         if tag in font:
             del font[tag]
     strike = keep_one_strike(font, size)
-    rename(font, size)
+    rename(font, style, size)
     set_metrics(font, strike)
-    set_regular(font)
-    path = os.path.join(out_dir, f"zorva-{size}.otb")
+    set_style(font, style)
+    path = os.path.join(out_dir, f"{style.prefix}{size}.otb")
     check_names(font, path)
     font.save(path)
     print(f"{path}: {size} pels, ascent {strike.hori.ascender}, descent {-strike.hori.descender}, "
@@ -110,11 +129,12 @@ def build(source, out_dir, size):
 
 
 def main():
-    source = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_SOURCE
+    source_dir = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_SOURCE_DIR
     out_dir = os.path.normpath(sys.argv[2] if len(sys.argv) > 2 else DEFAULT_OUT)
     os.makedirs(out_dir, exist_ok=True)
-    for size in SIZES:
-        build(source, out_dir, size)
+    for style in STYLES:
+        for size in SIZES:
+            build(source_dir, out_dir, style, size)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include <QRawFont>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -59,6 +60,9 @@ struct FontInfo {
     // Fixed-pitch faces are drawn as glyph runs: no shaping, one glyph per byte at its column.
     QRawFont raw;
     quint32 glyph[256] = {};
+    // Italic asked of a face that has none (a bitmap face cannot be slanted by the font engine):
+    // the layer slants the upright glyphs.
+    bool slant = false;
 };
 
 struct PresentationSpace {
@@ -111,6 +115,26 @@ void fit_pixel_size(QFont& font, int extent)
         font.setPixelSize(--size);
 }
 
+// Whether the face draws its italic differently from its upright glyphs: a bitmap face without an
+// italic gives the same glyph either way, while a scalable one has an italic design or is slanted by
+// the font engine.
+bool face_has_italic(const QFont& italic)
+{
+    QFont plain = italic;
+    plain.setItalic(false);
+    const QChar probe('H');
+    QRawFont a = QRawFont::fromFont(plain);
+    QRawFont b = QRawFont::fromFont(italic);
+    quint32 ga = 0;
+    quint32 gb = 0;
+    int one = 1;
+    if (!a.isValid() || !b.isValid() || !a.glyphIndexesForChars(&probe, 1, &ga, &one) ||
+        !b.glyphIndexesForChars(&probe, 1, &gb, &one))
+        return true;
+    return a.alphaMapForGlyph(ga, QRawFont::PixelAntialiasing) !=
+           b.alphaMapForGlyph(gb, QRawFont::PixelAntialiasing);
+}
+
 const FontInfo* font_info(const FATTRS& attrs)
 {
     std::string key(reinterpret_cast<const char*>(&attrs), sizeof attrs);
@@ -124,6 +148,7 @@ const FontInfo* font_info(const FATTRS& attrs)
     font.setBold(attrs.fsSelection & FATTR_SEL_BOLD);
     font.setItalic(attrs.fsSelection & FATTR_SEL_ITALIC);
     fit_pixel_size(font, attrs.lMaxBaselineExt);
+    info->slant = font.italic() && !face_has_italic(font);
     QFontInfo real(font);
     info->fixed = real.fixedPitch();
     QFontMetricsF metrics(font);
@@ -182,6 +207,55 @@ void draw_glyphs(QPainter& painter, const FontInfo& info, QPointF at, const char
     run.setRawFont(info.raw);
     run.setRawData(glyph_buffer.data(), position_buffer.data(), length);
     painter.drawGlyphRun(at, run);
+}
+
+// The string at its baseline in the selected font (none: the painter's).
+void draw_upright(QPainter& painter, const FontInfo* info, QPointF at, const char* text, LONG length)
+{
+    if (info && info->raw.isValid())
+        draw_glyphs(painter, *info, at, text, length);
+    else
+        painter.drawText(at, from_cp437(text, length));
+}
+
+// How far a slanted glyph leans: a fifth of a pel to the right for every pel above the baseline.
+constexpr double SLANT = 0.2;
+constexpr double FAR = 1e6;
+
+long slant_shift(int row)
+{
+    return std::lround(row * SLANT);
+}
+
+// Italic for a face that has none. The raster engine draws bitmap glyphs upright whatever the
+// painter's transform, so the shear is done on the pel grid: the string is drawn once per band of
+// rows that move alike, clipped to that band and moved right by its shift. Row 0 is the row just
+// above the baseline; rows below it move left. The outermost bands reach past the cell.
+void draw_slanted(QPainter& painter, const FontInfo& info, QPointF at, const char* text, LONG length)
+{
+    const QFontMetrics metrics(info.font);
+    const int lowest = -metrics.descent();
+    const int highest = metrics.ascent() - 1;
+    for (int row = lowest; row <= highest;) {
+        int last = row;
+        while (last < highest && slant_shift(last + 1) == slant_shift(row))
+            ++last;
+        const double top = last == highest ? at.y() - FAR : at.y() - 1 - last;
+        const double bottom = row == lowest ? at.y() + FAR : at.y() - row;
+        painter.save();
+        painter.setClipRect(QRectF(at.x() - FAR, top, 2 * FAR, bottom - top), Qt::IntersectClip);
+        draw_upright(painter, &info, at + QPointF(static_cast<double>(slant_shift(row)), 0), text, length);
+        painter.restore();
+        row = last + 1;
+    }
+}
+
+void draw_string(QPainter& painter, const FontInfo* info, QPointF at, const char* text, LONG length)
+{
+    if (info && info->slant)
+        draw_slanted(painter, *info, at, text, length);
+    else
+        draw_upright(painter, info, at, text, length);
 }
 
 QRect flip_rect(int height, const RECTL& r)
@@ -514,10 +588,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text
         p->fillRect(QRectF(at.x(), at.y() - m.ascent(), width, m.height()), colour(ps->backColour));
     }
     p->setPen(colour(ps->colour));
-    if (ps->font && ps->font->raw.isValid())
-        draw_glyphs(*p, *ps->font, at, text, length);
-    else
-        p->drawText(at, from_cp437(text, length));
+    draw_string(*p, ps->font, at, text, length);
     return GPI_OK;
 }
 

@@ -10,6 +10,10 @@ extern const unsigned char icon_256[], icon_257[];
 extern const std::size_t icon_256_size, icon_257_size;
 extern const unsigned char font_zorva_12[], font_zorva_14[], font_zorva_16[], font_zorva_20[];
 extern const std::size_t font_zorva_12_size, font_zorva_14_size, font_zorva_16_size, font_zorva_20_size;
+extern const unsigned char font_zorva_bold_12[], font_zorva_bold_14[], font_zorva_bold_16[],
+    font_zorva_bold_20[];
+extern const std::size_t font_zorva_bold_12_size, font_zorva_bold_14_size, font_zorva_bold_16_size,
+    font_zorva_bold_20_size;
 
 namespace {
 
@@ -41,6 +45,21 @@ const AccelDef MAIN_ACCELERATORS[] = {
 };
 static_assert(std::size(MAIN_ACCELERATORS) == 6, "the accelerator table has six keys");
 
+struct ShippedFont {
+    const unsigned char* data;
+    const std::size_t& size;
+};
+
+// The face "Zorva": each file one pixel size, regular and bold. Italic has no files: the layer
+// slants the regular glyphs.
+const ShippedFont SHIPPED_FONTS[] = {
+    {font_zorva_12, font_zorva_12_size},           {font_zorva_14, font_zorva_14_size},
+    {font_zorva_16, font_zorva_16_size},           {font_zorva_20, font_zorva_20_size},
+    {font_zorva_bold_12, font_zorva_bold_12_size}, {font_zorva_bold_14, font_zorva_bold_14_size},
+    {font_zorva_bold_16, font_zorva_bold_16_size}, {font_zorva_bold_20, font_zorva_bold_20_size},
+};
+static_assert(std::size(SHIPPED_FONTS) == 8, "four sizes, regular and bold");
+
 } // namespace
 
 bool register_resources()
@@ -51,9 +70,7 @@ bool register_resources()
     PmRegisterIcon(RES_MAIN, icon_256, icon_256_size);
     PmRegisterIcon(RES_DOCUMENT, icon_257, icon_257_size);
     register_dialog_templates();
-    PmRegisterFont(font_zorva_12, font_zorva_12_size);
-    PmRegisterFont(font_zorva_14, font_zorva_14_size);
-    PmRegisterFont(font_zorva_16, font_zorva_16_size);
-    PmRegisterFont(font_zorva_20, font_zorva_20_size);
+    for (const ShippedFont& font : SHIPPED_FONTS)
+        PmRegisterFont(font.data, font.size);
     return true;
 }
