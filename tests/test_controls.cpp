@@ -159,6 +159,19 @@ protected:
     HWND dialog = 0;
 };
 
+// Tab goes through the tab stops of every kind in template order and round; the focus is the
+// control's, whichever of its parts Qt gives it to.
+TEST_F(Controls, TabGoesThroughEveryKindInTemplateOrder)
+{
+    WinSetFocus(HWND_DESKTOP, item(ID_LIST));
+    pump();
+    for (USHORT next : {ID_COMBO, ID_SPIN, ID_ENTRY, ID_USER, ID_OK, ID_LIST}) {
+        PmSendKey(WinQueryFocus(HWND_DESKTOP), VK_TAB, 0, false);
+        pump();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(next)) << "control " << next;
+    }
+}
+
 // ---- list boxes -------------------------------------------------------------------------------
 
 TEST_F(Controls, ListBoxMessages)

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -79,6 +80,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QSpinBox::mouseReleaseEvent(e);
+        end_spin();
+    }
+    // A turn of the wheel is a whole spin: it ends at once.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        QSpinBox::wheelEvent(e);
         end_spin();
     }
 
