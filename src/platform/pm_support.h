@@ -93,8 +93,9 @@ bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths);
 
 // ---- input, as the window system delivers it -------------------------------------------------------
 
-// Delivers a real mouse event to the window: button 1 or 2, at (x, y) in window coordinates with the
-// origin at the lower left. `kind` is 0 press, 1 release, 2 double click, 3 a move with the button held.
+// Delivers a real mouse event to the window (to the innermost part of it under the point, as a list's
+// items): button 1 or 2, at (x, y) in window coordinates with the origin at the lower left. `kind` is 0
+// press, 1 release, 2 double click, 3 a move with the button held.
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
 // Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
 void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);

@@ -20,9 +20,19 @@ const DlgItemDef ABOUT_BOX[] = {
 };
 static_assert(RES_MAIN == 256, "the About box shows the main window's icon");
 
+const DlgItemDef SELECT_WINDOW[] = {
+    {DLG_SELECT_WINDOW, WC_FRAME, "Select Window", 106, 110, 183, 84, DIALOG_FRAME,
+     FCF_TITLEBAR | FCF_SYSMENU},
+    {DID_SELECT_LIST, WC_LISTBOX, "", 5, 29, 173, 52, WS_VISIBLE | WS_TABSTOP | LS_HORZSCROLL, 0},
+    {DID_SELECT_SELECT, WC_BUTTON, "Select", 26, 7, 40, 14,
+     WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 0},
+    {DID_SELECT_CANCEL, WC_BUTTON, "Cancel", 109, 6, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+
 } // namespace
 
 void register_dialog_templates()
 {
     PmRegisterDialog(DLG_ABOUT, ABOUT_BOX, std::size(ABOUT_BOX));
+    PmRegisterDialog(DLG_SELECT_WINDOW, SELECT_WINDOW, std::size(SELECT_WINDOW));
 }

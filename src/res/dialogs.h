@@ -8,5 +8,9 @@ constexpr USHORT DID_ABOUT_DATE = 202;
 constexpr USHORT DID_ABOUT_ICON = 203;
 constexpr USHORT DID_ABOUT_OK = 204;
 
+constexpr USHORT DID_SELECT_LIST = 901;
+constexpr USHORT DID_SELECT_SELECT = 902;
+constexpr USHORT DID_SELECT_CANCEL = 903;
+
 // Hands every dialog template to the window layer.
 void register_dialog_templates();
