@@ -5,6 +5,8 @@
 
 #include "platform/pm.h"
 
+#include <cstdint>
+
 constexpr int COMMAND_HISTORY_SIZE = 3;
 
 struct CommandHistoryRecord {
