@@ -2,7 +2,8 @@
 # Runs the real program on a virtual X server and drives it as a person would: the main window and
 # the start file appear, the arrow keys, Page Down, End and Home move its text, a double click on the
 # document's system menu closes the document, F3 ends the program with exit code 0; a click marks a
-# word, a double click collapses and reopens a block, a drag greys rows.
+# word, a double click collapses and reopens a block, a drag greys rows; a command typed in the
+# Command dialog finds its text, the Colour dialog repaints the document in the new text colour.
 #   tests/e2e.sh ZORVA_BINARY
 set -uo pipefail
 zorva=$(realpath "$1")
@@ -218,6 +219,50 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the shell checks"; }
 wait "$pid" || fail "exit code $? after the shell checks"
 echo "e2e: resize, the Keyword option on the menu bar and the help window behaved"
+# ---- Command and Colour dialogs: F6 and a search, Shift+F2 and the text colour -------------------
+"$zorva" PARSER.C &
+pid=$!
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for the dialogs"
+sleep 1
+[ "$(pixel 200 $title_y)" = "#204090" ] || fail "no active document for the dialogs: $(pixel 200 $title_y)"
+# Pixels of a colour in the document's first row, and in its whole page of 18 rows.
+in_first_row() { import -window root -crop "480x14+4+$client_y" -depth 8 txt:- 2>/dev/null | grep -c "$1"; }
+in_page() { import -window root -crop "480x$((18 * 14))+4+$client_y" -depth 8 txt:- 2>/dev/null | grep -c "$1"; }
+# Seen when it shows, gone when it ends.
+dialog_shows() {
+  for _ in $(seq 30); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+dialog_ends() {
+  for _ in $(seq 30); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+# PE_DIVIDE stands in record 102 only: the search makes it the first row, DIVIDE in the locate colour.
+[ "$(in_first_row '#00FF00')" -eq 0 ] || fail "the locate colour on the first row before any search"
+xdotool key F6
+dialog_shows Command || fail "F6 showed no Command dialog"
+xdotool type --delay 40 '/divide'
+xdotool key Return
+dialog_ends Command || fail "Enter left the Command dialog open"
+sleep 0.5
+[ "$(in_first_row '#00FF00')" -gt 20 ] || fail "/divide did not bring PE_DIVIDE up marked in green"
+# Text_colour stays selected; DARKPINK is the fifth colour; Tab to Enter and press it.
+blue=$(in_page '#0000FF') pink=$(in_page '#800080')
+[ "$blue" -gt 300 ] || fail "the page is not drawn in blue before the Colour dialog ($blue pixels)"
+xdotool key shift+F2
+dialog_shows Colour || fail "Shift+F2 showed no Colour dialog"
+xdotool key Tab Down Down Down Down Tab Return
+dialog_ends Colour || fail "Enter left the Colour dialog open"
+sleep 0.5
+[ "$(in_page '#0000FF')" -lt 20 ] && [ "$(in_page '#800080')" -gt $((pink + 300)) ] ||
+    fail "the document was not repainted in dark pink ($blue blue, $pink pink before; $(in_page '#0000FF'), $(in_page '#800080') after)"
+grep -qx 'Text_colour=hex:0b000000' "$XDG_CONFIG_HOME/zorva/user-profile.ini" || fail "Text_colour did not reach the user profile"
+xdotool key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the dialogs"; }
+wait "$pid" || fail "exit code $? after the dialogs"
+echo "e2e: the Command and Colour dialogs behaved"
+
 # Sizing the main window: a burst of size changes, as a drag gives, then the program killed once its
 # loop has turned. The user profile holds the last size and the next start shows it.
 le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/startup.h"
+#include "dialogs/command_dialog.h"
 #include "docs/documents.h"
 #include "lang/tables.h"
 #include "view/shared_state.h"
@@ -78,6 +79,7 @@ void reset_app_state()
     reset_language_tables();
     IsolatedLabel = IsolatedLabelRecord{};
     CommandState = CommandRecord{};
+    CommandHistory = CommandHistoryRecord{};
     settings.cascade_step =
         WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     WinSendMsg(main_client, WM_SIZE, 0, 0);

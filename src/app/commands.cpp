@@ -7,6 +7,9 @@
 #include "app/help_window.h"
 #include "app/settings.h"
 #include "dialogs/select_window.h"
+
+#include "dialogs/colour_dialog.h"
+#include "dialogs/command_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -125,6 +128,8 @@ PFNWP dialog_procedure(ULONG id)
     switch (id) {
     case DLG_ABOUT: return about_dialog_proc;
     case DLG_SELECT_WINDOW: return select_window_dialog_proc;
+    case DLG_COMMAND: return command_dialog_proc;
+    case DLG_COLOUR: return colour_dialog_proc;
     default: return nullptr;
     }
 }

@@ -15,6 +15,8 @@ extern FONTMETRICS* font_list;
 
 // Loads the modeless dialog of template `id`, owned by the main client, on the desktop.
 void load_dialog(ULONG id);
+// The dialog procedure of template `id`; null for a dialog that shows nothing.
+PFNWP dialog_procedure(ULONG id);
 
 // Tests see which dialogs the commands ask for; null to stop watching.
 using DialogLoadObserver = void (*)(ULONG id);

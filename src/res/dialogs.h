@@ -12,5 +12,17 @@ constexpr USHORT DID_SELECT_LIST = 901;
 constexpr USHORT DID_SELECT_SELECT = 902;
 constexpr USHORT DID_SELECT_CANCEL = 903;
 
+constexpr USHORT DID_COMMAND_LABEL = 102;
+constexpr USHORT DID_COMMAND_TEXT = 302; // drop-down combo box: the command and the history
+constexpr USHORT DID_COMMAND_ENTER = 303;
+constexpr USHORT DID_COMMAND_CANCEL = 304;
+
+constexpr USHORT DID_COLOUR_TARGET_LABEL = 1;
+constexpr USHORT DID_COLOUR_LABEL = 3;
+constexpr USHORT DID_COLOUR_TARGETS = 702; // what to colour
+constexpr USHORT DID_COLOUR_COLOURS = 703;
+constexpr USHORT DID_COLOUR_ENTER = 704;
+constexpr USHORT DID_COLOUR_CANCEL = 705;
+
 // Hands every dialog template to the window layer.
 void register_dialog_templates();
