@@ -6,6 +6,7 @@
 #include "app/arrange.h"
 #include "app/help_window.h"
 #include "app/settings.h"
+#include "dialogs/font_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -123,6 +124,7 @@ PFNWP dialog_procedure(ULONG id)
 {
     switch (id) {
     case DLG_ABOUT: return about_dialog_proc;
+    case DLG_FONT: return font_dialog_proc;
     default: return nullptr;
     }
 }
