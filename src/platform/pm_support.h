@@ -80,6 +80,18 @@ const std::vector<UpdateTraceEntry>& PmUpdateTrace();
 // list of none stands for a system without fixed-pitch fonts); null puts the installed fonts back.
 void PmSetPublicFonts(const FONTMETRICS* list, std::size_t count);
 
+// ---- kernel calls ------------------------------------------------------------------------------
+
+// Makes directory searches fail as a directory that cannot be read does, whoever runs the tests (root
+// reads any directory): 0 every search fails to start, n > 0 each search fails after n entries,
+// -1 searches work again.
+void PmFailDirectoryListing(int afterEntries);
+// How long a printer port may keep a caller waiting without progress, in milliseconds; 0 puts back
+// the program's own bound.
+void PmSetPrinterPatience(int milliseconds);
+// The devices tried for LPT1 to LPT3 when no ZORVA_LPTn is set; null puts back /dev/lp0 to /dev/lp2.
+void PmSetPrinterDevices(const char* lpt1, const char* lpt2, const char* lpt3);
+
 // ---- message boxes -----------------------------------------------------------------------------
 
 // With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
