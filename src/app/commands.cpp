@@ -7,6 +7,7 @@
 #include "app/help_window.h"
 #include "app/settings.h"
 #include "dialogs/font_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -125,6 +126,7 @@ PFNWP dialog_procedure(ULONG id)
     switch (id) {
     case DLG_ABOUT: return about_dialog_proc;
     case DLG_FONT: return font_dialog_proc;
+    case DLG_PRINT: return print_dialog_proc;
     default: return nullptr;
     }
 }

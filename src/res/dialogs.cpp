@@ -61,4 +61,5 @@ void register_dialog_templates()
 {
     PmRegisterDialog(DLG_ABOUT, ABOUT_BOX, std::size(ABOUT_BOX));
     PmRegisterDialog(DLG_FONT, FONT_DIALOG, std::size(FONT_DIALOG));
+    PmRegisterDialog(DLG_PRINT, PRINT_DIALOG, std::size(PRINT_DIALOG));
 }
