@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include "res/dialogs.h"
+#include "stand_in.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,7 @@ protected:
             WinDestroyWindow(dialog);
         unsetenv("ZORVA_LPT1");
         unsetenv("ZORVA_LPT2");
+        PmSetPrinterDevices(nullptr, nullptr, nullptr);
         ShellTest::TearDown();
     }
     void open_text(const char* bytes)
@@ -179,6 +181,28 @@ TEST_F(PrintDialog, FailuresAreSaid)
         print(nullptr, nullptr);
         EXPECT_EQ(boxes(), c.box);
     }
+}
+
+// With no variable and no device, the default printer's spooler gets the bytes on its input; a
+// spooler that fails is said, though every write went through.
+TEST_F(PrintDialog, ThroughTheSpooler)
+{
+    const std::string bin = test_dir() + "/bin";
+    const std::string spooled = test_dir() + "/lp-input";
+    install_stand_in(bin, "lp");
+    ScopedEnvironment env;
+    env.set("ZORVA_LPT1", nullptr);
+    env.set("PATH", bin.c_str());
+    env.set("ZORVA_STDIN_FILE", spooled.c_str());
+    env.set("ZORVA_ARGS_FILE", (test_dir() + "/lp-args").c_str());
+    PmSetPrinterDevices((test_dir() + "/lp0").c_str(), nullptr, nullptr);
+    open_text(DOCUMENT);
+    print("2", "3");
+    EXPECT_EQ(file_bytes(spooled), records(2, 3));
+    EXPECT_EQ(boxes(), "");
+    env.set("ZORVA_END", "exit 1");
+    print(nullptr, nullptr);
+    EXPECT_EQ(boxes(), "[Can not print to LPT1 !]");
 }
 
 } // namespace
