@@ -6,10 +6,11 @@
 #include "app/arrange.h"
 #include "app/help_window.h"
 #include "app/settings.h"
-#include "dialogs/select_window.h"
-
 #include "dialogs/colour_dialog.h"
 #include "dialogs/command_dialog.h"
+#include "dialogs/select_window.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -130,6 +131,8 @@ PFNWP dialog_procedure(ULONG id)
     case DLG_SELECT_WINDOW: return select_window_dialog_proc;
     case DLG_COMMAND: return command_dialog_proc;
     case DLG_COLOUR: return colour_dialog_proc;
+    case DLG_FONT: return font_dialog_proc;
+    case DLG_PRINT: return print_dialog_proc;
     default: return nullptr;
     }
 }

@@ -402,6 +402,14 @@ void release_graphics()
     public_fonts_built = false;
 }
 
+void replace_public_fonts(const FONTMETRICS* list, std::size_t count)
+{
+    public_fonts.clear();
+    public_fonts_built = list != nullptr;
+    if (list != nullptr)
+        public_fonts.assign(list, list + count);
+}
+
 // The DT_ placement of a text in its rectangle, as Qt's alignment flags.
 int text_alignment(ULONG flags)
 {

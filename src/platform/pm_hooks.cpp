@@ -102,6 +102,13 @@ bool PmSaveWindowImage(HWND hwnd, const char* pngPath)
     return widget->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
 }
 
+// ---- fonts -------------------------------------------------------------------------------------
+
+void PmSetPublicFonts(const FONTMETRICS* list, std::size_t count)
+{
+    replace_public_fonts(list, count);
+}
+
 // ---- kernel calls ------------------------------------------------------------------------------
 
 void PmFailDirectoryListing(int afterEntries)

@@ -133,6 +133,8 @@ void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay
 void record_update(const UpdateTraceEntry& entry);
 // Drops the font caches and presentation spaces; the application is about to end.
 void release_graphics();
+// Makes `list` the public font list; null lets the next query build the installed one again.
+void replace_public_fonts(const FONTMETRICS* list, std::size_t count);
 
 // ---- drag and drop (pm_drag.cpp) -----------------------------------------------------------------
 

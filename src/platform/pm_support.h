@@ -74,6 +74,12 @@ struct UpdateTraceEntry {
 };
 const std::vector<UpdateTraceEntry>& PmUpdateTrace();
 
+// ---- fonts -------------------------------------------------------------------------------------
+
+// GpiQueryFonts answers with these `count` records, in this order, instead of the installed fonts (a
+// list of none stands for a system without fixed-pitch fonts); null puts the installed fonts back.
+void PmSetPublicFonts(const FONTMETRICS* list, std::size_t count);
+
 // ---- kernel calls ------------------------------------------------------------------------------
 
 // Makes directory searches fail as a directory that cannot be read does, whoever runs the tests (root
