@@ -2,7 +2,9 @@
 # Runs the real program on a virtual X server and drives it as a person would: the main window and
 # the start file appear, the arrow keys, Page Down, End and Home move its text, a double click on the
 # document's system menu closes the document, F3 ends the program with exit code 0; a click marks a
-# word, a double click collapses and reopens a block, a drag greys rows; a command typed in the
+# word, a double click collapses and reopens a block, a drag greys rows; a double click on a called
+# function opens a window at its definition, a click marks a word in it and in the document, a drag
+# and Ctrl+Delete hide rows and Shift+Delete shows them again; a command typed in the
 # Command dialog finds its text, the Colour dialog repaints the document in the new text colour.
 #   tests/e2e.sh ZORVA_BINARY
 set -uo pipefail
@@ -155,6 +157,83 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the mouse"; }
 wait "$pid" || fail "exit code $? after the mouse"
 echo "e2e: the mouse in a document behaved"
+
+# ---- A label window beside its document: a double click on a called function opens a window at its
+# definition, a click marks a word in both windows, a drag and Ctrl+Delete hide rows, Shift+Delete
+# brings them back.
+"$zorva" PARSER.C &
+pid=$!
+timeout 20 xdotool search --sync --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for the label window"
+sleep 1
+# Five pages down the first row holds record 86: record 87 calls parse_factor, defined on record 38.
+xdotool key --delay 100 Next Next Next Next Next
+sleep 0.5
+# Red pixels in one row of a window whose text starts at x (280 pels of it).
+red_at() { import -window root -crop "280x14+$1+$((client_y + $2 * 14))" -depth 8 txt:- 2>/dev/null | grep -c '#FF0000'; }
+xdotool mousemove 200 $((client_y + 14 + 7)) click --repeat 2 --delay 80 1
+sleep 1
+# The label window opens one cascade step below and right of the document, active, its title bar
+# holding white text well past where "PARSER.C" alone would end.
+label_bar() { import -window root -crop "200x20+140+$((title_y + 7))" -depth 8 txt:- 2>/dev/null | grep -c "$1"; }
+[ "$(label_bar '#204090')" -gt 2000 ] || fail "no active label window title bar below the document"
+[ "$(label_bar '#FFFFFF')" -gt 100 ] || fail "the label window's title does not go on after the file name"
+[ "$(pixel 200 $title_y)" != "#204090" ] || fail "the document stayed active under the label window"
+# Window, Tile: the document on the left, the label window on the right with its text from x 321.
+before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
+[ "$(red_at 321 0)" -eq 0 ] || fail "red on the right of the first row before the tiling"
+xdotool mousemove 410 330 click 1
+for _ in $(seq 30); do
+  popup=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort) | head -1)
+  [ -n "$popup" ] && break
+  sleep 0.1
+done
+[ -n "$popup" ] || fail "the Window pull-down did not open"
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+xdotool mousemove $((X + 30)) $((Y + HEIGHT * 3 / 8)) click 1
+sleep 0.7
+[ "$(red_at 321 0)" -gt 20 ] || fail "the label window does not start at the definition of parse_factor"
+[ "$(red_at 4 1)" -gt 20 ] || fail "parse_factor is not marked in the document"
+# lex_next stands on the document's row 7 and on the label window's row 9. The clicked window
+# repaints at once, the other one at its own next paint: a click right of a blank record's end
+# leaves the word as it is and repaints.
+[ "$(red_at 4 7)" -eq 0 ] && [ "$(red_at 321 9)" -eq 0 ] || fail "lex_next is red before any click on it"
+xdotool mousemove 40 $((client_y + 7 * 14 + 7)) click 1
+sleep 0.5
+[ "$(red_at 4 7)" -gt 20 ] || fail "the clicked word lex_next is not marked in the document"
+[ "$(red_at 4 1)" -eq 0 ] || fail "parse_factor is still marked in the document after the click on lex_next"
+xdotool mousemove 450 $((client_y + 3 * 14 + 7)) click 1
+sleep 0.5
+[ "$(red_at 321 9)" -gt 20 ] || fail "lex_next is not marked in the label window"
+[ "$(red_at 321 0)" -eq 0 ] || fail "parse_factor is still marked in the label window"
+# A drag over the document's rows 2 to 4 (records 88 to 90), then Ctrl+Delete: the marker row takes
+# row 2 and record 91 moves up from row 5 to row 3. Shift+Delete shows the page as it was.
+# left NAME SHOT FIRST_ROW ROWS [TOP_PELS_SKIPPED]: rows of the document's text, 290 pels wide.
+left() {
+  local skip=${5:-0}
+  convert "$work/$2.png" -crop "290x$(($4 * 14 - skip))+4+$((client_y + $3 * 14 + skip))" +repage "$work/$1.png"
+}
+shot tiled
+xdotool mousemove 100 $((client_y + 2 * 14 + 7)) mousedown 1 mousemove 100 $((client_y + 3 * 14 + 7)) \
+    mousemove 100 $((client_y + 5 * 14 + 7)) mouseup 1
+sleep 0.5
+[ "$(pixel 250 $((client_y + 3 * 14 + 7)))" = "#CCCCCC" ] || fail "the dragged rows of the document are not grey"
+[ "$(red_at 4 2)" -eq 0 ] || fail "red on row 2 before Ctrl+Delete"
+xdotool key ctrl+Delete
+sleep 0.5
+shot hidden
+[ "$(red_at 4 2)" -gt 100 ] || fail "no red marker row where the hidden rows were"
+left a tiled 5 1 4; left b hidden 3 1 4
+same a b || fail "the row below the hidden ones did not move up to row 3"
+xdotool key shift+Delete
+sleep 0.5
+shot shown
+left a tiled 0 18; left b shown 0 18
+same a b || fail "Shift+Delete did not bring the hidden rows back"
+xdotool key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after the label window"; }
+wait "$pid" || fail "exit code $? after the label window"
+echo "e2e: the label window, a word marked in two windows and hidden rows behaved"
 
 # ---- Main window: a resize keeps the document inside, the Keyword option by mouse, F1 --------------
 "$zorva" PARSER.C &
