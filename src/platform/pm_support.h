@@ -104,6 +104,20 @@ std::string PmKeyName(USHORT virtualKey);
 // The virtual key of the key with the toolkit's name, 0 when none.
 USHORT PmVirtualKeyNamed(const char* name);
 
+// ---- what is alive ---------------------------------------------------------------------------
+
+// Windows in the handle table: every frame, control and client not yet destroyed.
+std::size_t PmLiveWindowCount();
+// Objects of the toolkit alive now: the application's children, the top-level widgets and everything
+// beneath them, each counted once.
+std::size_t PmLiveQtObjectCount();
+// Issues a handle as the next window would get it, with no window behind it; 0 once all are used.
+HWND PmIssueHandle();
+// The handle the next window gets; moving it lets a test reach the end of the 32 bits. A test that
+// moves it back puts it where it stood, so that no handle is ever issued twice.
+HWND PmNextHandle();
+void PmSetNextHandle(HWND hwnd);
+
 // ---- running ---------------------------------------------------------------------------------
 
 // Where the user profile lives; by default $XDG_CONFIG_HOME/zorva/user-profile.ini.
