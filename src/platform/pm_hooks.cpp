@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <map>
+
 namespace pm {
 
 // Written by PmInterceptMessageBoxes; read by WinMessageBox (see pm_internal.h).
@@ -167,15 +169,28 @@ void collect_objects(QObject* object, QSet<QObject*>& seen)
         collect_objects(child, seen);
 }
 
-} // namespace
-
-std::size_t PmLiveQtObjectCount()
+QSet<QObject*> live_objects()
 {
     QSet<QObject*> seen;
     collect_objects(QCoreApplication::instance(), seen);
     for (QWidget* widget : QApplication::topLevelWidgets())
         collect_objects(widget, seen);
-    return static_cast<std::size_t>(seen.size());
+    return seen;
+}
+
+} // namespace
+
+std::size_t PmLiveQtObjectCount()
+{
+    return static_cast<std::size_t>(live_objects().size());
+}
+
+std::map<std::string, int> PmLiveQtObjectClasses()
+{
+    std::map<std::string, int> classes;
+    for (QObject* object : live_objects())
+        ++classes[object->metaObject()->className()];
+    return classes;
 }
 
 HWND PmIssueHandle()

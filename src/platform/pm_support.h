@@ -6,6 +6,7 @@
 #include "platform/pm.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ std::size_t PmLiveWindowCount();
 // Objects of the toolkit alive now: the application's children, the top-level widgets and everything
 // beneath them, each counted once.
 std::size_t PmLiveQtObjectCount();
+// The same by class name: how many of each.
+std::map<std::string, int> PmLiveQtObjectClasses();
 // Issues a handle as the next window would get it, with no window behind it; 0 once all are used.
 HWND PmIssueHandle();
 // The handle the next window gets; moving it lets a test reach the end of the 32 bits. A test that

@@ -18,6 +18,7 @@
 #include "view/shared_state.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -329,25 +330,50 @@ using Clock = std::chrono::steady_clock;
 struct Report {
     int cycles;
     Holdings held;
-    double seconds; // of the cycles since the report before
+    double seconds;    // of the cycles since the report before, on the wall clock
+    double cpuSeconds; // the same in processor time of the process: other loads on the machine show less
 };
 std::vector<Report> reports;
 Clock::time_point block_start;
+double block_start_cpu = 0;
+
+double cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 void report(int cycles)
 {
     const Clock::time_point now = Clock::now();
     const double seconds = std::chrono::duration<double>(now - block_start).count();
     block_start = now;
+    const double cpu = cpu_seconds() - block_start_cpu;
+    block_start_cpu += cpu;
     const Holdings h = holdings();
-    reports.push_back(Report{cycles, h, seconds});
+    reports.push_back(Report{cycles, h, seconds, cpu});
     const int block = reports.size() > 1 ? cycles - reports[reports.size() - 2].cycles : 0;
     std::printf("cycles %6d: resident %7ld kB, fds %3d, windows %4zu, toolkit objects %5zu", cycles, h.rssKb,
                 h.fds, h.windows, h.objects);
     if (block > 0)
-        std::printf(", %.3f ms a cycle", 1000.0 * seconds / block);
+        std::printf(", %.3f ms a cycle (processor %.3f ms)", 1000.0 * seconds / block, 1000.0 * cpu / block);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// Toolkit objects by class whose count differs from `before`.
+void print_class_changes(const char* when, const std::map<std::string, int>& before)
+{
+    std::map<std::string, int> now = PmLiveQtObjectClasses();
+    for (const auto& [name, count] : before)
+        now.try_emplace(name, 0);
+    for (const auto& [name, count] : now) {
+        const auto it = before.find(name);
+        const int was = it == before.end() ? 0 : it->second;
+        if (count != was)
+            std::printf("  %s: %s %d -> %d\n", when, name.c_str(), was, count);
+    }
 }
 
 // What the process held once the first cycle had loaded the fonts and let the toolkit start its helper
@@ -355,12 +381,15 @@ void report(int cycles)
 struct Baseline {
     Holdings held;
     std::map<std::string, std::string> fds;
+    std::map<std::string, int> classes;
 } baseline;
 
 void take_baseline()
 {
     baseline.fds = fd_targets();
     baseline.held = holdings();
+    print_class_changes("made in the first cycle", baseline.classes);
+    baseline.classes = PmLiveQtObjectClasses();
 }
 
 // ---- driving the loop ---------------------------------------------------------------------------------
@@ -431,6 +460,7 @@ int summary(const Holdings& start, const std::map<std::string, std::string>& sta
                 baseline.held.windows, baseline.held.objects);
     std::printf("end:           fds %d, windows %zu, toolkit objects %zu\n", end.fds, end.windows,
                 end.objects);
+    print_class_changes("since cycle 1", baseline.classes);
     int status = run.failures > 0 ? 1 : 0;
     if (end.fds != baseline.held.fds || end.windows != baseline.held.windows ||
         end.windows != start.windows) {
@@ -448,10 +478,13 @@ int summary(const Holdings& start, const std::map<std::string, std::string>& sta
         const int lastBlock = last.cycles - reports[reports.size() - 2].cycles;
         std::printf("resident after %d cycles %ld kB, after %d: %ld kB (%+ld kB)\n", first.cycles,
                     first.held.rssKb, last.cycles, last.held.rssKb, last.held.rssKb - first.held.rssKb);
-        std::printf("a cycle of the first block %.3f ms, of the last %.3f ms (%+.1f%%)\n",
-                    1000.0 * first.seconds / firstBlock, 1000.0 * last.seconds / lastBlock,
-                    100.0 * (last.seconds / lastBlock - first.seconds / firstBlock) /
-                        (first.seconds / firstBlock));
+        const auto compare = [&](const char* what, double a, double b) {
+            std::printf("%s of a cycle, first block %.3f ms, last %.3f ms (%+.1f%%)\n", what,
+                        1000.0 * a / firstBlock, 1000.0 * b / lastBlock,
+                        100.0 * (b / lastBlock - a / firstBlock) / (a / firstBlock));
+        };
+        compare("wall time", first.seconds, last.seconds);
+        compare("processor time", first.cpuSeconds, last.cpuSeconds);
     }
     for (const auto& [text, count] : run.boxes)
         std::printf("message box \"%s\" %d times\n", text.c_str(), count);
@@ -494,8 +527,9 @@ int main(int argc, char** argv)
     PmProcessEvents();
     const Holdings start = holdings();
     const std::map<std::string, std::string> startFds = fd_targets();
-    baseline = Baseline{start, startFds};
+    baseline = Baseline{start, startFds, PmLiveQtObjectClasses()};
     block_start = Clock::now();
+    block_start_cpu = cpu_seconds();
     report(0);
     soak_loop();
     const int status = summary(start, startFds);
