@@ -25,6 +25,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$top/build-sanitize" --output-on-failure
+echo "== a short soak under the sanitizers (the long one: build/tests/zorva_soak)"
+"$top/build-sanitize/tests/zorva_soak" 200 100
 
 echo "== fuzz targets"
 "$top/fuzz/run.sh" "$top/build-fuzz"

@@ -24,8 +24,9 @@ std::unordered_map<HWND, Window> windows;
 // Registered classes by name: written by WinRegisterClass, read when a client window is created.
 std::map<std::string, WindowClass> classes;
 // The next handle to hand out; only grows, so a destroyed window's handle never names another.
-// Handles below 0x100 are the fixed ones (HWND_DESKTOP, HWND_TOP, ...).
-HWND next_handle = 0x100;
+// Handles below 0x100 are the fixed ones (HWND_DESKTOP, HWND_TOP, ...). When the 32 bits are used up
+// no window is made any more: going round would give a live or a recently freed window's handle.
+HWND next_handle = FIRST_HANDLE;
 
 // The widget property that carries a widget's handle back to the table.
 const char* const HANDLE_PROPERTY = "pm_hwnd";
@@ -56,9 +57,38 @@ HWND widget_handle(const QWidget* widget)
     return static_cast<HWND>(widget->property(HANDLE_PROPERTY).toUInt());
 }
 
+HWND issue_handle()
+{
+    if (next_handle > LAST_HANDLE)
+        return 0;
+    return next_handle++;
+}
+
+ULONG handles_left()
+{
+    return next_handle > LAST_HANDLE ? 0 : LAST_HANDLE - next_handle + 1;
+}
+
+void set_next_handle(HWND hwnd)
+{
+    next_handle = hwnd;
+}
+
+HWND peek_next_handle()
+{
+    return next_handle;
+}
+
+std::size_t live_window_count()
+{
+    return windows.size();
+}
+
 HWND add_window(Kind kind, QWidget* widget, HWND parent, ULONG id, PFNWP proc, const char* className)
 {
-    HWND hwnd = next_handle++;
+    HWND hwnd = issue_handle();
+    if (hwnd == 0)
+        return 0; // out of handles: the caller's window is not made
     Window& w = windows[hwnd];
     w.hwnd = hwnd;
     w.kind = kind;
@@ -144,6 +174,12 @@ HWND WinCreateStdWindow(HWND parent, ULONG, ULONG* frameFlags, const char* clien
     }
     if (parent != HWND_DESKTOP && !find_window(parent)) {
         set_error(0x1646, "The parent window does not exist");
+        return 0;
+    }
+    // A frame with all its controls and a client takes at most this many handles.
+    constexpr ULONG HANDLES_PER_STD_WINDOW = 8;
+    if (handles_left() < HANDLES_PER_STD_WINDOW) {
+        set_error(0x1003, "No more window handles can be issued");
         return 0;
     }
     QWidget* host = nullptr;

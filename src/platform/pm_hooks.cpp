@@ -12,7 +12,10 @@
 #include <QUrl>
 #include <QWindow>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
+
+#include <map>
 
 namespace pm {
 
@@ -174,6 +177,63 @@ bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths)
     QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+// ---- what is alive ---------------------------------------------------------------------------
+
+std::size_t PmLiveWindowCount()
+{
+    return live_window_count();
+}
+
+namespace {
+
+void collect_objects(QObject* object, QSet<QObject*>& seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    for (QObject* child : object->children())
+        collect_objects(child, seen);
+}
+
+QSet<QObject*> live_objects()
+{
+    QSet<QObject*> seen;
+    collect_objects(QCoreApplication::instance(), seen);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        collect_objects(widget, seen);
+    return seen;
+}
+
+} // namespace
+
+std::size_t PmLiveQtObjectCount()
+{
+    return static_cast<std::size_t>(live_objects().size());
+}
+
+std::map<std::string, int> PmLiveQtObjectClasses()
+{
+    std::map<std::string, int> classes;
+    for (QObject* object : live_objects())
+        ++classes[object->metaObject()->className()];
+    return classes;
+}
+
+HWND PmIssueHandle()
+{
+    return issue_handle();
+}
+
+HWND PmNextHandle()
+{
+    return peek_next_handle();
+}
+
+void PmSetNextHandle(HWND hwnd)
+{
+    set_next_handle(hwnd);
 }
 
 // ---- input and the loop ------------------------------------------------------------------------

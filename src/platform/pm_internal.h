@@ -43,6 +43,19 @@ Window* find_window(HWND hwnd);
 // The live widget of a handle, or nullptr.
 QWidget* window_widget(HWND hwnd);
 HWND widget_handle(const QWidget* widget);
+// The first and the last handle a window can be given: below are the fixed handles, above is the
+// value the application keeps for a slot held while an include file is searched.
+constexpr HWND FIRST_HANDLE = 0x100;
+constexpr HWND LAST_HANDLE = 0xFFFFFFFEu;
+// The next unused handle, or 0 once all are used; never one handed out before in this run.
+HWND issue_handle();
+// Handles still to be issued.
+ULONG handles_left();
+// Test hooks: where the handle counter stands, and moving it.
+HWND peek_next_handle();
+void set_next_handle(HWND hwnd);
+std::size_t live_window_count();
+// Adds the window to the table under a new handle; 0 with nothing added once handles are used up.
 HWND add_window(Kind kind, QWidget* widget, HWND parent, ULONG id, PFNWP proc, const char* className);
 PFNWP class_procedure(const char* className, ULONG* style);
 

@@ -6,6 +6,7 @@
 #include "platform/pm.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,22 @@ void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);
 std::string PmKeyName(USHORT virtualKey);
 // The virtual key of the key with the toolkit's name, 0 when none.
 USHORT PmVirtualKeyNamed(const char* name);
+
+// ---- what is alive ---------------------------------------------------------------------------
+
+// Windows in the handle table: every frame, control and client not yet destroyed.
+std::size_t PmLiveWindowCount();
+// Objects of the toolkit alive now: the application's children, the top-level widgets and everything
+// beneath them, each counted once.
+std::size_t PmLiveQtObjectCount();
+// The same by class name: how many of each.
+std::map<std::string, int> PmLiveQtObjectClasses();
+// Issues a handle as the next window would get it, with no window behind it; 0 once all are used.
+HWND PmIssueHandle();
+// The handle the next window gets; moving it lets a test reach the end of the 32 bits. A test that
+// moves it back puts it where it stood, so that no handle is ever issued twice.
+HWND PmNextHandle();
+void PmSetNextHandle(HWND hwnd);
 
 // ---- running ---------------------------------------------------------------------------------
 
