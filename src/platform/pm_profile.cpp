@@ -463,8 +463,9 @@ bool write_value(HINI ini, const char* app, const char* key, const std::string& 
         mode_t mode = 0600;
         if (!read_profile_file(target, content, exists, mode))
             return false;
-        // A profile made read-only is left as it is, though the rename could replace it.
-        if (exists && access(target.c_str(), W_OK) != 0)
+        // A profile made read-only is left as it is, though the rename could replace it. The
+        // effective rights decide, as they do for the write.
+        if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
         return replace_file(target, with_entry(content, app, key, encoded), mode);
     } catch (const std::bad_alloc&) {
