@@ -105,27 +105,74 @@ inline void count_byte(unsigned char c, std::size_t& records, uint32_t& skip)
         ++records;
 }
 
+// Carries the count on byte by byte from text[i] until `skip` agrees with the byte before: from
+// there on a carriage return is known to count when its own byte is one. Returns where it stopped.
+std::size_t count_until_settled(const unsigned char* text, std::size_t i, std::size_t to,
+                                std::size_t& records, uint32_t& skip)
+{
+    while (i < to && (text[i - 1] == CARRIAGE_RETURN) != (skip != 0))
+        count_byte(text[i++], records, skip);
+    return i;
+}
+
+#if defined(__SSE2__)
+// Steps of 64 bytes a byte lane can take before it could pass 255.
+constexpr int LANE_STEPS = 63;
+
+// -1 in each byte of p[0, 16) that is a line end not right after a carriage return; `crAfterCr` gets
+// the bytes where a carriage return follows another.
+inline __m128i counted_ends(const unsigned char* p, __m128i& crAfterCr)
+{
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+    const __m128i cr = _mm_cmpeq_epi8(here, _mm_set1_epi8(static_cast<char>(CARRIAGE_RETURN)));
+    const __m128i lf = _mm_cmpeq_epi8(here, _mm_set1_epi8(static_cast<char>(LINE_FEED)));
+    const __m128i afterCr = _mm_cmpeq_epi8(before, _mm_set1_epi8(static_cast<char>(CARRIAGE_RETURN)));
+    crAfterCr = _mm_or_si128(crAfterCr, _mm_and_si128(cr, afterCr));
+    return _mm_andnot_si128(afterCr, _mm_or_si128(cr, lf));
+}
+
+// The counts held in byte lanes that each went down by one per record.
+inline std::size_t lane_total(__m128i lanes)
+{
+    const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes), _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) +
+                                    _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+#endif
+
 // How many records cutting text[from, to) from the first byte of a record ends: its line ends, less
-// those skipped after a carriage return. Writes nothing.
+// those skipped after a carriage return. Writes nothing. Where no carriage return follows another,
+// every carriage return counts, so the count is a sum over bytes, 64 at a step in byte lanes as a
+// line count does; the rare bytes where one does are counted one by one.
 std::size_t count_records(const unsigned char* text, std::size_t from, std::size_t to)
 {
     std::size_t records = 0;
     uint32_t skip = 0;
-    std::size_t i = from;
+    if (from >= to)
+        return 0;
+    count_byte(text[from], records, skip);
+    std::size_t i = count_until_settled(text, from + 1, to, records, skip);
 #if defined(__SSE2__)
-    for (; i + 32 <= to; i += 32) {
-        const LineEndMasks masks = line_end_masks(text + i);
-        const uint32_t afterCr = (masks.cr << 1) | skip;
-        if ((masks.cr & afterCr) != 0) {
-            // A carriage return right after a counted one is skipped and skips nothing: byte by byte.
-            for (std::size_t j = i; j < i + 32; ++j)
-                count_byte(text[j], records, skip);
-            continue;
+    while (i + 64 <= to) {
+        __m128i lanes = _mm_setzero_si128();
+        __m128i crAfterCr = _mm_setzero_si128();
+        int steps = 0;
+        for (; steps < LANE_STEPS && i + 64 <= to; ++steps, i += 64) {
+            const __m128i ends = _mm_add_epi8(
+                _mm_add_epi8(counted_ends(text + i, crAfterCr), counted_ends(text + i + 16, crAfterCr)),
+                _mm_add_epi8(counted_ends(text + i + 32, crAfterCr), counted_ends(text + i + 48, crAfterCr)));
+            if (_mm_movemask_epi8(crAfterCr) != 0)
+                break;
+            lanes = _mm_add_epi8(lanes, ends);
         }
-        // Every carriage return here counts, and the byte after each is skipped.
-        const uint32_t ends = masks.cr | masks.lf;
-        records += static_cast<std::size_t>(__builtin_popcount(ends) - __builtin_popcount(ends & afterCr));
-        skip = masks.cr >> 31;
+        records += lane_total(lanes);
+        skip = text[i - 1] == CARRIAGE_RETURN;
+        if (steps < LANE_STEPS && i + 64 <= to) {
+            for (const std::size_t end = i + 64; i < end; ++i)
+                count_byte(text[i], records, skip);
+            i = count_until_settled(text, i, to, records, skip);
+        }
     }
 #endif
     for (; i < to; ++i)
@@ -159,10 +206,10 @@ constexpr unsigned MAX_PIECES = 8;
 // A piece boundary is looked for this far past its ideal place; lines longer than that near it
 // merge two pieces.
 constexpr std::size_t BOUNDARY_REACH = std::size_t(1) << 20;
-// The first piece's thread cuts at once; every other thread counts the records of the piece before
-// its own first, and counting costs about half of cutting. The first piece is larger by that much.
-constexpr std::size_t FIRST_PIECE_SHARES = 3;
-constexpr std::size_t OTHER_PIECE_SHARES = 2;
+// The first piece's thread cuts at once; every other thread first counts the records of the piece
+// before its own, and counting costs about half of cutting. The first piece is twice the others.
+constexpr std::size_t FIRST_PIECE_SHARES = 2;
+constexpr std::size_t OTHER_PIECE_SHARES = 1;
 
 // One piece of a shared cutting: text[from, to), which starts with a record, and what became of it.
 struct Piece {

@@ -302,6 +302,38 @@ TEST(SplitRecordsShared, SameBlocksAsOneThread)
     }
 }
 
+// Long stretches of nothing but line ends, and of text, where the count goes 64 bytes at a step.
+TEST(SplitRecordsShared, LongStretchesCountAsOneThreadCuts)
+{
+    std::mt19937 random(4242);
+    std::string mixed(200000, 'x');
+    for (char& c : mixed)
+        c = "\r\n\r\nab"[random() % 6];
+    const std::string texts[] = {
+        std::string(300000, '\n'),
+        [] {
+            std::string crlf;
+            for (int i = 0; i < 150000; ++i)
+                crlf += "\r\n";
+            return crlf;
+        }(),
+        std::string(300001, '\r'),
+        std::string(100000, 'y') + std::string(100000, '\n') + std::string(100000, '\r'),
+        mixed,
+    };
+    for (const std::string& text : texts) {
+        for (unsigned workers : {2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes starting " << int(text[0]) << ", "
+                                            << workers << " threads");
+            DocumentSlot one = index_text(text, {0, 1});
+            DocumentSlot many = index_text(text, {0, workers});
+            EXPECT_EQ(blocks_of(many), blocks_of(one));
+            free_index(one);
+            free_index(many);
+        }
+    }
+}
+
 // A piece boundary is only looked for so far; a record longer than that merges two pieces.
 TEST(SplitRecordsShared, RecordsLongerThanAPieceMergePieces)
 {
