@@ -97,12 +97,14 @@ bool cut_records(Cutter& cut, std::size_t from, std::size_t to)
 // The count of one byte: `skip` is 1 while the byte follows a counted carriage return.
 inline void count_byte(unsigned char c, std::size_t& records, uint32_t& skip)
 {
-    if (skip != 0)
+    if (skip != 0) {
         skip = 0;
-    else if (c == CARRIAGE_RETURN)
-        ++records, skip = 1;
-    else if (c == LINE_FEED)
+    } else if (c == CARRIAGE_RETURN) {
         ++records;
+        skip = 1;
+    } else if (c == LINE_FEED) {
+        ++records;
+    }
 }
 
 // Carries the count on byte by byte from text[i] until `skip` agrees with the byte before: from
