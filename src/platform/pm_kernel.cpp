@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <thread>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -110,9 +109,10 @@ void* map_huge_block(std::size_t length)
 // ---- reading ------------------------------------------------------------------------------------
 
 constexpr ULONG READ_FAILED = 0xFFFFFFFFu;
-// A read this large is shared out among the cores: filling fresh memory costs more in page faults than
-// the copy itself, and the faults of different pages are taken in parallel.
+// A read this large is shared out among up to four threads: the copy into fresh memory and its page
+// faults cost more than the reading, and each thread takes those of its own piece.
 constexpr ULONG parallel_read_bytes = 32u << 20;
+constexpr unsigned max_read_threads = 4;
 constexpr std::size_t read_piece_alignment = 2u << 20;
 
 // Reads [offset, offset + length) of the file into out; gives the bytes read (fewer at the end of the
@@ -133,32 +133,37 @@ ULONG read_piece(int fd, char* out, ULONG length, off_t offset)
     return done;
 }
 
-// The whole read in one piece per core for a large read, in one piece otherwise. The bytes read count
-// only as far as they are contiguous from the start: a file that shrank meanwhile gives what its first
-// pieces held.
+// The whole read in one piece per thread for a large read, in one piece otherwise. Each helper writes
+// only its own piece of the block and its own count, and all are joined before the counts are read.
+// The bytes read count only as far as they are contiguous from the start: a file that shrank
+// meanwhile gives what its first pieces held.
 ULONG read_in_pieces(int fd, char* out, ULONG length, off_t offset)
 {
-    unsigned cores =
-        length >= parallel_read_bytes ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
-    std::size_t piece = (length / cores + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
-    std::vector<ULONG> got(cores, 0);
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < cores && i * piece < length; ++i) {
-        std::size_t start = i * piece;
-        ULONG size = static_cast<ULONG>(std::min<std::size_t>(piece, length - start));
-        try {
-            helpers.emplace_back([&got, i, fd, out, start, size, offset] {
-                got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
-            });
-        } catch (...) {
+    const unsigned pieces = length >= parallel_read_bytes
+                                ? std::clamp(std::thread::hardware_concurrency(), 1u, max_read_threads)
+                                : 1u;
+    const std::size_t piece = (length / pieces + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
+    ULONG got[max_read_threads] = {};
+    std::thread helpers[max_read_threads];
+    for (unsigned i = 1; i < pieces && i * piece < length; ++i) {
+        const std::size_t start = i * piece;
+        const ULONG size = static_cast<ULONG>(std::min<std::size_t>(piece, length - start));
+        const auto read_own_piece = [&got, i, fd, out, start, size, offset] {
             got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
+        };
+        try {
+            helpers[i] = std::thread(read_own_piece);
+        } catch (...) {
+            read_own_piece();
         }
     }
     got[0] = read_piece(fd, out, static_cast<ULONG>(std::min<std::size_t>(piece, length)), offset);
-    for (std::thread& t : helpers)
-        t.join();
+    for (std::thread& helper : helpers) {
+        if (helper.joinable())
+            helper.join();
+    }
     ULONG total = 0;
-    for (unsigned i = 0; i < cores && static_cast<std::size_t>(i) * piece < length; ++i) {
+    for (unsigned i = 0; i < pieces && static_cast<std::size_t>(i) * piece < length; ++i) {
         if (got[i] == READ_FAILED)
             return READ_FAILED;
         total += got[i];
