@@ -1,34 +1,40 @@
-// Opening a large file: reading it through the kernel calls and indexing its records, against the
-// least any reader must do (read the file into memory and count its line ends with memchr).
+// Opening a large file: the opener's kernel calls and its record index, against what a competent
+// reader does with the same file: the same read (the layer's, with its threads and its pages) and a
+// vectorised line count (as `wc -l` does) shared among as many threads as the index cutting uses.
+// Times are wall clock, and the processor time of every thread of the process.
 #include "docs/documents.h"
 #include "platform/pm.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <map>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t LINE_BYTES = 40;
-constexpr std::size_t LINE_COUNT = (256u << 20) / LINE_BYTES; // 256 MB of 40-byte lines
+constexpr std::size_t SAMPLE_BYTES = 256u << 20;
 constexpr ULONG COMMITTED_READ_WRITE = PAG_COMMIT | PAG_READ | PAG_WRITE;
 
 struct Sample {
     const char* form;
     const char* lineEnd;
+    std::size_t lineBytes; // line end included
     std::string path;
+    std::size_t lines() const { return SAMPLE_BYTES / lineBytes; }
 };
 
-Sample samples[] = {{"LF", "\n", {}}, {"CRLF", "\r\n", {}}};
+// 40-byte lines fill one index block; 20-byte lines need a chain of them.
+Sample samples[] = {{"LF", "\n", 40, {}}, {"CRLF", "\r\n", 40, {}}, {"LF_20", "\n", 20, {}}};
 
 std::string sample_dir()
 {
@@ -40,7 +46,7 @@ std::string sample_dir()
 bool make_sample(Sample& sample)
 {
     sample.path = sample_dir() + "/zorva-bench-" + sample.form + ".txt";
-    const std::size_t size = LINE_COUNT * LINE_BYTES;
+    const std::size_t size = sample.lines() * sample.lineBytes;
     struct stat st {};
     if (stat(sample.path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) == size)
         return true;
@@ -49,71 +55,101 @@ bool make_sample(Sample& sample)
         return false;
     const std::size_t endBytes = std::strlen(sample.lineEnd);
     char line[64];
-    for (std::size_t i = 0; i < LINE_COUNT; ++i) {
-        // Source-like text padded with blanks, then the line end, 40 bytes in all.
+    for (std::size_t i = 0; i < sample.lines(); ++i) {
+        // Source-like text padded with blanks, then the line end.
         const int written =
             std::snprintf(line, sizeof line, "%08zu MOVE R%zu,=A(TABLE+%zu)", i, i % 16, i % 997);
         std::memset(line + written, ' ', sizeof line - static_cast<std::size_t>(written));
-        std::memcpy(line + LINE_BYTES - endBytes, sample.lineEnd, endBytes);
-        std::fwrite(line, 1, LINE_BYTES, out);
+        std::memcpy(line + sample.lineBytes - endBytes, sample.lineEnd, endBytes);
+        std::fwrite(line, 1, sample.lineBytes, out);
     }
     return std::fclose(out) == 0;
 }
 
+// ---- the competent reader -------------------------------------------------------------------------
+
+// Line feeds counted 32 bytes at a step: each compare adds one to a byte lane, and the lanes are
+// summed before any can pass 255.
+__attribute__((target("avx2"))) std::size_t count_line_feeds_avx2(const char* data, std::size_t size)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t lines = 0;
+    std::size_t i = 0;
+    while (i + 32 <= size) {
+        __m256i lanes = zero;
+        for (int steps = 0; steps < 255 && i + 32 <= size; ++steps, i += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, lf));
+        }
+        const __m256i sums = _mm256_sad_epu8(lanes, zero);
+        lines += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    }
+    for (; i < size; ++i)
+        lines += data[i] == '\n';
+    return lines;
+}
+
+std::size_t count_line_feeds_sse2(const char* data, std::size_t size)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t lines = 0;
+    std::size_t i = 0;
+    while (i + 16 <= size) {
+        __m128i lanes = zero;
+        for (int steps = 0; steps < 255 && i + 16 <= size; ++steps, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        lines += static_cast<std::size_t>(_mm_cvtsi128_si64(sums) +
+                                          _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+    for (; i < size; ++i)
+        lines += data[i] == '\n';
+    return lines;
+}
+
 std::size_t count_line_feeds(const char* data, std::size_t size)
 {
-    std::size_t lines = 0;
-    const char* end = data + size;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-        ++lines;
-    return lines;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? count_line_feeds_avx2(data, size) : count_line_feeds_sse2(data, size);
 }
 
-// The floor: one read into a malloc'd buffer, then memchr from line feed to line feed. With
-// `layerBlock` the buffer is a block of the layer instead (huge pages where offered), which shows how
-// much of the difference is the memory rather than the work.
-std::size_t read_and_count(const char* path, bool layerBlock)
+// As many threads as the opener's index cutting, each counting its share.
+unsigned cutting_threads()
 {
-    const int fd = open(path, O_RDONLY);
-    struct stat st {};
-    fstat(fd, &st);
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    void* block = nullptr;
-    if (layerBlock && DosAllocMem(&block, static_cast<ULONG>(size), COMMITTED_READ_WRITE) != NO_ERROR)
-        std::abort();
-    char* buffer = static_cast<char*>(layerBlock ? block : std::malloc(size));
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = read(fd, buffer + got, size - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+std::size_t count_line_feeds_shared(const char* data, std::size_t size)
+{
+    const unsigned threads = cutting_threads();
+    const std::size_t share = size / threads;
+    std::vector<std::size_t> counts(threads, 0);
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < threads; ++k) {
+        const std::size_t from = k * share;
+        const std::size_t to = k + 1 == threads ? size : from + share;
+        helpers.emplace_back(
+            [&counts, k, data, from, to] { counts[k] = count_line_feeds(data + from, to - from); });
     }
-    close(fd);
-    const std::size_t lines = count_line_feeds(buffer, got);
-    if (layerBlock)
-        DosFreeMem(block);
-    else
-        std::free(buffer);
+    counts[0] = count_line_feeds(data, share);
+    for (std::thread& helper : helpers)
+        helper.join();
+    std::size_t lines = 0;
+    for (std::size_t count : counts)
+        lines += count;
     return lines;
 }
 
-// The opener's index chain over text the caller owns, released again; gives the number of records.
-int32_t index_and_release(char* text, uint32_t size)
-{
-    DocumentSlot slot{};
-    slot.text = text;
-    slot.size = size;
-    if (!build_record_index(&slot))
-        std::abort();
-    slot.text = nullptr; // the caller's memory, not a layer block
-    const int32_t records = slot.records;
-    free_document_memory(&slot);
-    return records;
-}
+// ---- reading as the opener does ----------------------------------------------------------------
 
-// What the opener does before it creates the window, and the release when the window closes.
-int32_t open_and_index(const char* path)
+// The opener's kernel calls: open, size, one block of that size, one read, close. The block is the
+// caller's to free.
+char* read_whole(const char* path, uint32_t* size)
 {
     HFILE file = 0;
     ULONG action = 0;
@@ -127,154 +163,92 @@ int32_t open_and_index(const char* path)
         DosAllocMem(&text, info.cbFile, COMMITTED_READ_WRITE) != NO_ERROR)
         std::abort();
     ULONG actual = 0;
-    DosRead(file, text, info.cbFile, &actual);
+    if (DosRead(file, text, info.cbFile, &actual) != NO_ERROR || actual != info.cbFile)
+        std::abort();
     DosClose(file);
+    *size = actual;
+    return static_cast<char*>(text);
+}
+
+// The opener's index chain over the text, released again; gives the number of records.
+std::size_t index_and_release(char* text, uint32_t size)
+{
     DocumentSlot slot{};
-    slot.text = static_cast<char*>(text);
-    slot.size = actual;
+    slot.text = text;
+    slot.size = size;
     if (!build_record_index(&slot))
         std::abort();
-    const int32_t records = slot.records;
+    slot.text = nullptr; // the caller's
     free_document_memory(&slot);
+    return static_cast<std::size_t>(slot.records);
+}
+
+std::size_t reference_open(const Sample* sample)
+{
+    uint32_t size = 0;
+    char* text = read_whole(sample->path.c_str(), &size);
+    const std::size_t lines = count_line_feeds_shared(text, size);
+    DosFreeMem(text);
+    return lines;
+}
+
+std::size_t zorva_open(const Sample* sample)
+{
+    uint32_t size = 0;
+    char* text = read_whole(sample->path.c_str(), &size);
+    const std::size_t records = index_and_release(text, size);
+    DosFreeMem(text);
     return records;
 }
 
-void check_count(benchmark::State& state, std::size_t counted)
+void check_count(benchmark::State& state, const Sample* sample, std::size_t counted)
 {
-    if (counted != LINE_COUNT)
+    if (counted != sample->lines())
         state.SkipWithError("wrong number of lines");
 }
 
 // Each benchmark first does its work once untimed: the first use of large memory blocks may make the
 // kernel gather huge pages, a one-off cost that would otherwise land in a random repetition.
-void bm_read_and_count(benchmark::State& state, const Sample* sample)
+void bm_reference_open(benchmark::State& state, const Sample* sample)
 {
-    read_and_count(sample->path.c_str(), false);
+    reference_open(sample);
     for (auto _ : state)
-        check_count(state, read_and_count(sample->path.c_str(), false));
+        check_count(state, sample, reference_open(sample));
 }
 
-void bm_read_into_layer_block_and_count(benchmark::State& state, const Sample* sample)
+void bm_zorva_open(benchmark::State& state, const Sample* sample)
 {
-    read_and_count(sample->path.c_str(), true);
+    zorva_open(sample);
     for (auto _ : state)
-        check_count(state, read_and_count(sample->path.c_str(), true));
+        check_count(state, sample, zorva_open(sample));
 }
 
-void bm_open_and_index(benchmark::State& state, const Sample* sample)
+// The work alone, on a file already read: the count against the index, fresh index blocks each time.
+void bm_reference_count_in_memory(benchmark::State& state, const Sample* sample)
 {
-    open_and_index(sample->path.c_str());
-    for (auto _ : state)
-        check_count(state, static_cast<std::size_t>(open_and_index(sample->path.c_str())));
-}
-
-// The scan alone, on a file already in memory: memchr count against the index build.
-struct InMemory {
-    char* text = nullptr;
     uint32_t size = 0;
-};
-
-InMemory load(const Sample* sample)
-{
-    InMemory file;
-    const int fd = open(sample->path.c_str(), O_RDONLY);
-    struct stat st {};
-    fstat(fd, &st);
-    file.size = static_cast<uint32_t>(st.st_size);
-    file.text = static_cast<char*>(std::malloc(file.size));
-    for (uint32_t got = 0; got < file.size;) {
-        const ssize_t n = read(fd, file.text + got, file.size - got);
-        if (n <= 0)
-            break;
-        got += static_cast<uint32_t>(n);
-    }
-    close(fd);
-    return file;
-}
-
-void bm_count_in_memory(benchmark::State& state, const Sample* sample)
-{
-    const InMemory file = load(sample);
+    char* text = read_whole(sample->path.c_str(), &size);
     for (auto _ : state)
-        check_count(state, count_line_feeds(file.text, file.size));
-    std::free(file.text);
+        check_count(state, sample, count_line_feeds_shared(text, size));
+    DosFreeMem(text);
 }
 
-void bm_index_in_memory(benchmark::State& state, const Sample* sample)
+void bm_zorva_index_in_memory(benchmark::State& state, const Sample* sample)
 {
-    const InMemory file = load(sample);
-    index_and_release(file.text, file.size);
+    uint32_t size = 0;
+    char* text = read_whole(sample->path.c_str(), &size);
+    index_and_release(text, size);
     for (auto _ : state)
-        check_count(state, static_cast<std::size_t>(index_and_release(file.text, file.size)));
-    std::free(file.text);
+        check_count(state, sample, index_and_release(text, size));
+    DosFreeMem(text);
 }
-
-// Prints the console table, then each Zorva figure as a multiple of its reference, in wall-clock
-// time and in CPU time (the steadier one while other work shares the machine).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = times;
-            else if (run.run_type == Run::RT_Iteration && !firsts_.count(name))
-                firsts_[name] = times;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void print_ratios()
-    {
-        std::printf("\n%-68s %6s %6s\n", "ratio (median of the repetitions when repeated)", "real", "cpu");
-        for (const Sample& sample : samples) {
-            print_ratio(std::string("Zorva_open/") + sample.form,
-                        std::string("Reference_read/") + sample.form);
-            print_ratio(std::string("Zorva_open/") + sample.form,
-                        std::string("Reference_read_layer_block/") + sample.form);
-            print_ratio(std::string("Zorva_index_in_memory/") + sample.form,
-                        std::string("Reference_count_in_memory/") + sample.form);
-        }
-    }
-
-private:
-    struct Times {
-        double real;
-        double cpu;
-    };
-
-    bool time_of(const std::string& name, Times& times) const
-    {
-        auto it = medians_.find(name);
-        if (it == medians_.end())
-            it = firsts_.find(name);
-        if (it == firsts_.end())
-            return false;
-        times = it->second;
-        return true;
-    }
-
-    void print_ratio(const std::string& zorva, const std::string& reference) const
-    {
-        Times z{}, r{};
-        if (time_of(zorva, z) && time_of(reference, r) && r.real > 0 && r.cpu > 0)
-            std::printf("%-68s %6.2f %6.2f\n", (zorva + " / " + reference).c_str(), z.real / r.real,
-                        z.cpu / r.cpu);
-    }
-
-    std::map<std::string, Times> medians_;
-    std::map<std::string, Times> firsts_;
-};
 
 void register_benchmark(const std::string& name, void (*run)(benchmark::State&, const Sample*),
                         const Sample* sample)
 {
     benchmark::RegisterBenchmark(name.c_str(), run, sample)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(1.0);
 }
@@ -291,16 +265,20 @@ int main(int argc, char** argv)
     }
     for (const Sample& sample : samples) {
         const std::string form = sample.form;
-        register_benchmark("Reference_read/" + form, bm_read_and_count, &sample);
-        register_benchmark("Reference_read_layer_block/" + form, bm_read_into_layer_block_and_count, &sample);
-        register_benchmark("Zorva_open/" + form, bm_open_and_index, &sample);
-        register_benchmark("Reference_count_in_memory/" + form, bm_count_in_memory, &sample);
-        register_benchmark("Zorva_index_in_memory/" + form, bm_index_in_memory, &sample);
+        register_benchmark("Reference_open/" + form, bm_reference_open, &sample);
+        register_benchmark("Zorva_open/" + form, bm_zorva_open, &sample);
+        register_benchmark("Reference_count_in_memory/" + form, bm_reference_count_in_memory, &sample);
+        register_benchmark("Zorva_index_in_memory/" + form, bm_zorva_index_in_memory, &sample);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
+    reporter.print_heading();
+    for (const Sample& sample : samples) {
+        const std::string form = sample.form;
+        reporter.print_ratio("Zorva_open/" + form, "Reference_open/" + form, 1.3);
+        reporter.print_ratio("Zorva_index_in_memory/" + form, "Reference_count_in_memory/" + form);
+    }
     benchmark::Shutdown();
     return 0;
 }

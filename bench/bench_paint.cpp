@@ -1,6 +1,7 @@
 // Painting a document window with a 1920 x 1080 client area: highlighted C with many keywords per
-// record against the same visible text drawn as one plain string per row, and records of a megabyte
-// against records of 80 columns. Each paint redraws the whole window, as the program does.
+// record against the same visible text drawn as one plain string per row, records of a megabyte
+// against records of 80 columns, and the last screenful of a long index chain against the first.
+// Each paint redraws the whole window, as the program does.
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -8,6 +9,7 @@
 #include "lang/tables.h"
 #include "platform/pm.h"
 #include "platform/pm_support.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,19 +48,29 @@ std::string c_record(std::size_t width)
 
 std::string bench_dir;
 
-// Plain 40-byte lines: a document of millions of records whose index needs several blocks.
-std::string write_plain_lines(const char* name, int count)
+// Plain 20-byte lines: millions of records, shorter than the 40 bytes an index block is sized for, so
+// the index is a chain of many blocks and the last records are reached through all of them.
+constexpr int SHORT_LINE_BYTES = 20;
+
+std::string write_short_lines(const char* name, int count)
 {
     const std::string path = bench_dir + "/" + name;
     std::ofstream out(path, std::ios::binary);
-    std::string line(39, 'x');
+    char line[SHORT_LINE_BYTES + 1];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(line.data(), 12, "%010d ", i);
-        line[11] = ' ';
-        out.write(line.data(), 39);
-        out.put('\n');
+        std::snprintf(line, sizeof line, "%010d %8s", i, "xxxxxxxx");
+        line[SHORT_LINE_BYTES - 1] = '\n';
+        out.write(line, SHORT_LINE_BYTES);
     }
     return path;
+}
+
+int index_blocks(const DocumentSlot* slot)
+{
+    int blocks = 0;
+    for (const LineIndexBlock* block = slot->lines; block != nullptr; block = block->next)
+        ++blocks;
+    return blocks;
 }
 
 std::string write_records(const char* name, std::size_t width, int count)
@@ -136,6 +148,7 @@ void bm_paint(benchmark::State& state, const char* name)
         for (auto _ : state)
             paint(client);
         state.counters["texts"] = static_cast<double>(texts);
+        state.counters["index_blocks"] = index_blocks(slot);
     }
     WinSendMsg(frame, WM_CLOSE, 0, 0);
     PmProcessEvents();
@@ -159,32 +172,6 @@ void bm_comment_scan(benchmark::State& state)
         }
     }
 }
-
-// The console report, then each measured paint against its reference.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void print_ratio(const char* measured, const char* reference, double goal) const
-    {
-        auto m = times_.find(measured);
-        auto r = times_.find(reference);
-        if (m == times_.end() || r == times_.end() || r->second <= 0)
-            return;
-        const double ratio = m->second / r->second;
-        std::printf("%-24s / %-24s = %5.2fx (goal <= %.1fx)\n", measured, reference, ratio, goal);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 } // namespace
 
@@ -210,27 +197,30 @@ int main(int argc, char** argv)
     documents["plain_text"] = {wide, LANG_NONE};
     documents["records_80_columns"] = {write_records("narrow.c", 80, RECORDS), LANG_C};
     documents["records_1_MB"] = {write_records("megabyte.c", MEGABYTE, MEGABYTE_RECORDS), LANG_C};
-    const std::string millions = write_plain_lines("three-million.txt", 3000000);
+    const std::string millions = write_short_lines("three-million.txt", 3000000);
     documents["three_million_first_page"] = {millions, LANG_NONE};
     documents["three_million_last_page"] = {millions, LANG_NONE, true};
     for (const char* name : {"plain_text", "highlighted_C", "records_80_columns", "records_1_MB",
                              "three_million_first_page", "three_million_last_page"}) {
         benchmark::RegisterBenchmark(name, bm_paint, name)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime()
             ->MinTime(1.0);
     }
     benchmark::RegisterBenchmark("comment_scan_of_1_MB_rows", bm_comment_scan)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(1.0);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_heading();
     reporter.print_ratio("highlighted_C", "plain_text", 2.0);
     reporter.print_ratio("records_1_MB", "records_80_columns", 2.0);
     // The same window filled edge to edge by records that end there.
-    reporter.print_ratio("records_1_MB", "highlighted_C", 2.0);
+    reporter.print_ratio("records_1_MB", "highlighted_C");
     reporter.print_ratio("three_million_last_page", "three_million_first_page", 1.2);
     benchmark::Shutdown();
     shut_down();

@@ -1,5 +1,6 @@
 // Cutting a fuzzed file into records through a chain of index blocks, as the opener does, then
-// reaching every record again with find_record.
+// reaching every record again with find_record; and the same cutting shared among threads, which
+// must give the very same blocks.
 #include "fuzz_support.h"
 
 #include "docs/documents.h"
@@ -12,7 +13,8 @@ uint32_t block_capacity(uint32_t remainder, uint32_t smallCapacity)
     return smallCapacity > 0 ? smallCapacity : remainder / 40 + 1024;
 }
 
-void index_and_check(const Piece& file, uint32_t smallCapacity)
+// The index chain of the file; `workers` above 1 shares each block's cutting with pieces of any size.
+DocumentSlot index_file(const Piece& file, uint32_t smallCapacity, unsigned workers)
 {
     DocumentSlot slot{};
     slot.text = file.data();
@@ -26,22 +28,38 @@ void index_and_check(const Piece& file, uint32_t smallCapacity)
         block->count = 0;
         *link = block;
         link = &block->next;
-        const uint32_t left = split_records(slot.text, block, capacity, slot.size - remainder, slot.size);
+        const uint32_t offset = slot.size - remainder;
+        const uint32_t left =
+            workers > 1 ? split_records_shared(slot.text, block, capacity, offset, slot.size, workers, 1)
+                        : split_records(slot.text, block, capacity, offset, slot.size);
         FUZZ_REQUIRE(block->count >= 0 && static_cast<uint32_t>(block->count) <= capacity);
         FUZZ_REQUIRE(left < remainder || (left == 0 && remainder == 0));
         remainder = left;
         slot.records += block->count;
     }
+    return slot;
+}
 
+void free_index(DocumentSlot& slot)
+{
+    while (slot.lines != nullptr) {
+        LineIndexBlock* next = slot.lines->next;
+        std::free(slot.lines);
+        slot.lines = next;
+    }
+}
+
+void check_index(const DocumentSlot& slot)
+{
     // Every entry lies inside the text, after the one before it.
-    const char* previousEnd = slot.text;
+    std::size_t previousEnd = 0;
     int32_t entries = 0;
     for (const LineIndexBlock* block = slot.lines; block != nullptr; block = block->next) {
         for (int32_t i = 0; i < block->count; ++i, ++entries) {
             const LineEntry& entry = block->entries[i];
-            FUZZ_REQUIRE(entry.start >= previousEnd);
-            FUZZ_REQUIRE(entry.start + entry.length <= slot.text + slot.size);
-            previousEnd = entry.start + entry.length;
+            FUZZ_REQUIRE(entry.offset >= previousEnd);
+            FUZZ_REQUIRE(std::size_t(entry.offset) + entry.length <= slot.size);
+            previousEnd = std::size_t(entry.offset) + entry.length;
         }
     }
     FUZZ_REQUIRE(entries == slot.records);
@@ -52,12 +70,31 @@ void index_and_check(const Piece& file, uint32_t smallCapacity)
         ++reached;
     FUZZ_REQUIRE(reached == entries);
     FUZZ_REQUIRE(find_record(&slot, -1) == nullptr);
+}
 
-    while (slot.lines != nullptr) {
-        LineIndexBlock* next = slot.lines->next;
-        std::free(slot.lines);
-        slot.lines = next;
+bool same_blocks(const DocumentSlot& one, const DocumentSlot& other)
+{
+    const LineIndexBlock* a = one.lines;
+    const LineIndexBlock* b = other.lines;
+    for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
+        if (a->count != b->count)
+            return false;
+        for (int32_t i = 0; i < a->count; ++i) {
+            if (a->entries[i].offset != b->entries[i].offset || a->entries[i].length != b->entries[i].length)
+                return false;
+        }
     }
+    return a == nullptr && b == nullptr;
+}
+
+void index_and_check(const Piece& file, uint32_t smallCapacity, unsigned workers)
+{
+    DocumentSlot one = index_file(file, smallCapacity, 1);
+    check_index(one);
+    DocumentSlot shared = index_file(file, smallCapacity, workers);
+    FUZZ_REQUIRE(same_blocks(one, shared));
+    free_index(one);
+    free_index(shared);
 }
 
 } // namespace
@@ -65,9 +102,11 @@ void index_and_check(const Piece& file, uint32_t smallCapacity)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Piece file(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
-    index_and_check(file, 0);
-    // The first byte also picks a small block capacity for a second indexing of the same text.
+    // The first byte picks the threads that share the cutting, and a small block capacity for a
+    // second indexing of the same text.
+    const unsigned workers = size > 0 ? 2 + data[0] % 3 : 2;
+    index_and_check(file, 0, workers);
     if (size > 0)
-        index_and_check(file, 1 + data[0] % 8);
+        index_and_check(file, 1 + data[0] % 8, workers);
     return 0;
 }

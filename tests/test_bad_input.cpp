@@ -20,7 +20,7 @@ std::string visible_record(const DocumentSlot* slot, int32_t index)
     const LineEntry* entry = find_record(slot, index);
     if (entry == nullptr)
         return "<no record>";
-    std::string text(entry->start, entry->length);
+    std::string text(record_start(slot, entry), entry->length);
     if (settings.opt_tab) {
         char expanded[255];
         const int32_t length =

@@ -80,7 +80,7 @@ std::string title_of(HWND frame)
 std::string record_text(const DocumentSlot* slot, int32_t index)
 {
     const LineEntry* entry = find_record(slot, index);
-    return entry == nullptr ? "<none>" : std::string(entry->start, entry->length);
+    return entry == nullptr ? "<none>" : std::string(record_start(slot, entry), entry->length);
 }
 
 std::vector<std::string> box_texts()

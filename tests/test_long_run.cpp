@@ -34,7 +34,7 @@ std::vector<std::string> box_texts()
 std::string record_text(const DocumentSlot* slot, int32_t index)
 {
     const LineEntry* entry = find_record(slot, index);
-    return entry ? std::string(entry->start, entry->length) : std::string("(none)");
+    return entry ? std::string(record_start(slot, entry), entry->length) : std::string("(none)");
 }
 
 void isolate(const char* label)

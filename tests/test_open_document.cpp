@@ -1,5 +1,6 @@
 // Opening documents into windows: the slot it fills, the window it makes and where, the files it
 // refuses, the seventeenth window, and the memory given back when the window closes.
+#include "file_modes.h"
 #include "test_support.h"
 
 #include "app/settings.h"
@@ -25,7 +26,7 @@ int open_slots()
 std::string record_text(const DocumentSlot* slot, int32_t index)
 {
     const LineEntry* entry = find_record(slot, index);
-    return entry == nullptr ? "<none>" : std::string(entry->start, entry->length);
+    return entry == nullptr ? "<none>" : std::string(record_start(slot, entry), entry->length);
 }
 
 std::string window_title(HWND frame)
@@ -169,10 +170,10 @@ TEST_F(OpenDocument, MissingFilesDirectoriesAndHugeFilesAreRefused)
 
 TEST_F(OpenDocument, UnreadableFileIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their mode";
     const std::string path = write_file("secret.c", "x\r\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    FileModesApply modes;
+    ASSERT_TRUE(modes.applied());
     expect_refused(path);
 }
 

@@ -1,6 +1,7 @@
 // The user profile as the settings code uses it: exact widths, absent keys, short buffers, text that
 // could break an INI line, and a damaged or unwritable file.
 #include "app/settings.h"
+#include "file_modes.h"
 #include "platform/pm.h"
 #include "platform/pm_support.h"
 
@@ -247,10 +248,10 @@ TEST_F(UserProfile, UnwritablePlaceFailsAndKeepsWhatIsThere)
 
 TEST_F(UserProfile, ReadOnlyDirectoryOrFileIsLeftAlone)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes whatever the permissions say";
     ASSERT_TRUE(write_long("Main_x", 1));
     const std::string before = read_file(path);
+    FileModesApply modes;
+    ASSERT_TRUE(modes.applied());
     chmod(path.c_str(), 0444);
     EXPECT_FALSE(write_long("Main_x", 2)) << "read-only file";
     chmod(path.c_str(), 0644);

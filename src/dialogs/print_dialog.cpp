@@ -66,7 +66,7 @@ APIRET write_records(HFILE port, const DocumentSlot* slot, int32_t first, int32_
         const LineEntry* record = find_record(slot, index);
         if (record == nullptr)
             return NO_ERROR;
-        if (APIRET rc = write_bytes(port, record->start, record->length); rc != NO_ERROR)
+        if (APIRET rc = write_bytes(port, record_start(slot, record), record->length); rc != NO_ERROR)
             return rc;
         if (APIRET rc = write_bytes(port, CRLF, sizeof CRLF - 1); rc != NO_ERROR)
             return rc;

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
-// A record: an address inside the document's file block and its length, line end excluded.
+// A record: where it starts in the document's file block and its length, line end excluded. Files
+// are below 4 GiB, so both fit 32 bits and an entry costs 8 bytes.
 struct LineEntry {
-    const char* start;
+    uint32_t offset; // from the slot's text to the record's first byte
     uint32_t length;
 };
+static_assert(sizeof(LineEntry) == 8);
 
 struct LineIndexBlock {
     LineIndexBlock* next; // none = last block
@@ -59,8 +61,18 @@ std::size_t line_block_bytes(uint32_t capacity);
 // further block, 0 when all are done.
 uint32_t split_records(const char* text, LineIndexBlock* block, uint32_t capacity, uint32_t offset,
                        uint32_t size);
+// The same as split_records, the text shared out among up to `workers` threads (the caller's among
+// them) when each gets at least `minPiece` bytes. Each thread writes its own entries of the block; all
+// are joined before it returns.
+uint32_t split_records_shared(const char* text, LineIndexBlock* block, uint32_t capacity, uint32_t offset,
+                              uint32_t size, unsigned workers, uint32_t minPiece);
 // The record of 0-based `index`, or null when the slot holds fewer records.
 const LineEntry* find_record(const DocumentSlot* slot, int32_t index);
+// The first byte of one of the slot's records.
+inline const char* record_start(const DocumentSlot* slot, const LineEntry* entry)
+{
+    return slot->text + entry->offset;
+}
 
 // The slot whose client is `client`, or null.
 DocumentSlot* find_slot(HWND client);

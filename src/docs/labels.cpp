@@ -36,7 +36,7 @@ bool record_at(const DocumentSlot* slot, int32_t index, Record* record)
     const LineEntry* entry = find_record(slot, index);
     if (entry == nullptr)
         return false;
-    record->text = entry->start;
+    record->text = record_start(slot, entry);
     // The scanners count in 32-bit signed columns; a longer record is looked at as far as they reach.
     record->length = entry->length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(entry->length);
     return true;

@@ -1,4 +1,5 @@
-// Kernel calls: files by handle (regular files read, printer ports written), memory blocks, the beep.
+// Kernel calls: files by handle (regular files read, printer ports written), memory blocks. No
+// window-system calls here, so the kernel tests link it alone.
 // File handles are numbers of our own mapped to descriptors, counted up from 1 and never handed out
 // twice, so a stale handle names no file. Memory blocks are anonymous mappings.
 #include "platform/pm_kernel.h"
@@ -10,15 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <memory>
 #include <thread>
 #include <unordered_map>
-#include <vector>
-
-// The desktop's bell; the window part of the layer provides it.
-void pm_bell();
 
 using namespace pm;
 
@@ -36,88 +30,6 @@ std::unordered_map<void*, std::size_t> memory_blocks;
 // Blocks of this size and more are aligned to it and asked for huge pages: a large file read into
 // small pages pays one fault per 4 KiB.
 constexpr std::size_t huge_page_bytes = std::size_t(2) << 20;
-
-// ---- making large blocks present ahead of the program ------------------------------------------
-
-// Filling fresh memory costs more in page faults than in the writing. For a large block a helper
-// thread makes the memory present a few steps in front of the part the program has written, so the
-// program does not wait for the faults and memory it never reaches is not taken. The block comes
-// zero-filled; a non-zero word where a step begins tells that the program has got there.
-constexpr std::size_t prefault_min_bytes = std::size_t(32) << 20;
-constexpr std::size_t prefault_step = std::size_t(8) << 20;
-constexpr std::size_t prefault_steps_ahead = 2;
-constexpr int prefault_patience = 2000; // waits of 50 us without progress: the program is done with it
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
-struct Prefault {
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
-bool written_at(const char* p, std::size_t room)
-{
-    for (std::size_t i = 0; i + 8 <= std::min<std::size_t>(room, 32); i += 8)
-        if (__atomic_load_n(reinterpret_cast<const uint64_t*>(p + i), __ATOMIC_RELAXED) != 0)
-            return true;
-    return false;
-}
-
-void prefault_ahead(char* block, std::size_t length, std::atomic<bool>* stop)
-{
-    const std::size_t lead = prefault_steps_ahead * prefault_step;
-    std::size_t present = 0;
-    int waited = 0;
-    while (present < length && !stop->load(std::memory_order_relaxed)) {
-        if (present >= lead && !written_at(block + present - lead, length - (present - lead))) {
-            if (++waited > prefault_patience)
-                return;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-            continue;
-        }
-        waited = 0;
-        if (madvise(block + present, std::min(prefault_step, length - present), MADV_POPULATE_WRITE) != 0)
-            return; // a kernel without it, or no memory: the program takes its own faults
-        present += prefault_step;
-    }
-}
-
-// Helpers by block; joined before their block goes, and at the end of the program.
-struct Prefaults {
-    std::unordered_map<void*, std::unique_ptr<Prefault>> running;
-
-    void start(void* block, std::size_t length)
-    {
-        auto helper = std::make_unique<Prefault>();
-        try {
-            helper->thread = std::thread(prefault_ahead, static_cast<char*>(block), length, &helper->stop);
-            running.emplace(block, std::move(helper));
-        } catch (...) {
-            if (helper->thread.joinable()) {
-                helper->stop = true;
-                helper->thread.join();
-            }
-        }
-    }
-    void finish(void* block)
-    {
-        auto it = running.find(block);
-        if (it == running.end())
-            return;
-        it->second->stop = true;
-        it->second->thread.join();
-        running.erase(it);
-    }
-    ~Prefaults()
-    {
-        for (auto& [block, helper] : running) {
-            helper->stop = true;
-            helper->thread.join();
-        }
-    }
-};
-Prefaults prefaults;
 
 // The descriptor of a regular file open for reading, -1 for any other handle.
 int file_descriptor(HFILE file)
@@ -188,9 +100,10 @@ void* map_huge_block(std::size_t length)
 // ---- reading ------------------------------------------------------------------------------------
 
 constexpr ULONG READ_FAILED = 0xFFFFFFFFu;
-// A read this large is shared out among the cores: filling fresh memory costs more in page faults than
-// the copy itself, and the faults of different pages are taken in parallel.
+// A read this large is shared out among up to four threads: the copy into fresh memory and its page
+// faults cost more than the reading, and each thread takes those of its own piece.
 constexpr ULONG parallel_read_bytes = 32u << 20;
+constexpr unsigned max_read_threads = 4;
 constexpr std::size_t read_piece_alignment = 2u << 20;
 
 // Reads [offset, offset + length) of the file into out; gives the bytes read (fewer at the end of the
@@ -211,32 +124,37 @@ ULONG read_piece(int fd, char* out, ULONG length, off_t offset)
     return done;
 }
 
-// The whole read in one piece per core for a large read, in one piece otherwise. The bytes read count
-// only as far as they are contiguous from the start: a file that shrank meanwhile gives what its first
-// pieces held.
+// The whole read in one piece per thread for a large read, in one piece otherwise. Each helper writes
+// only its own piece of the block and its own count, and all are joined before the counts are read.
+// The bytes read count only as far as they are contiguous from the start: a file that shrank
+// meanwhile gives what its first pieces held.
 ULONG read_in_pieces(int fd, char* out, ULONG length, off_t offset)
 {
-    unsigned cores =
-        length >= parallel_read_bytes ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
-    std::size_t piece = (length / cores + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
-    std::vector<ULONG> got(cores, 0);
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < cores && i * piece < length; ++i) {
-        std::size_t start = i * piece;
-        ULONG size = static_cast<ULONG>(std::min<std::size_t>(piece, length - start));
-        try {
-            helpers.emplace_back([&got, i, fd, out, start, size, offset] {
-                got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
-            });
-        } catch (...) {
+    const unsigned pieces = length >= parallel_read_bytes
+                                ? std::clamp(std::thread::hardware_concurrency(), 1u, max_read_threads)
+                                : 1u;
+    const std::size_t piece = (length / pieces + read_piece_alignment - 1) & ~(read_piece_alignment - 1);
+    ULONG got[max_read_threads] = {};
+    std::thread helpers[max_read_threads];
+    for (unsigned i = 1; i < pieces && i * piece < length; ++i) {
+        const std::size_t start = i * piece;
+        const ULONG size = static_cast<ULONG>(std::min<std::size_t>(piece, length - start));
+        const auto read_own_piece = [&got, i, fd, out, start, size, offset] {
             got[i] = read_piece(fd, out + start, size, offset + static_cast<off_t>(start));
+        };
+        try {
+            helpers[i] = std::thread(read_own_piece);
+        } catch (...) {
+            read_own_piece();
         }
     }
     got[0] = read_piece(fd, out, static_cast<ULONG>(std::min<std::size_t>(piece, length)), offset);
-    for (std::thread& t : helpers)
-        t.join();
+    for (std::thread& helper : helpers) {
+        if (helper.joinable())
+            helper.join();
+    }
     ULONG total = 0;
-    for (unsigned i = 0; i < cores && static_cast<std::size_t>(i) * piece < length; ++i) {
+    for (unsigned i = 0; i < pieces && static_cast<std::size_t>(i) * piece < length; ++i) {
         if (got[i] == READ_FAILED)
             return READ_FAILED;
         total += got[i];
@@ -328,8 +246,6 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
         return ERROR_INVALID_HANDLE;
     if (actual == nullptr || (buffer == nullptr && length > 0))
         return ERROR_INVALID_PARAMETER;
-    // A block read into is filled by the read's own threads.
-    prefaults.finish(buffer);
     off_t offset = lseek(fd, 0, SEEK_CUR);
     *actual = offset < 0 ? READ_FAILED : read_in_pieces(fd, static_cast<char*>(buffer), length, offset);
     if (*actual == READ_FAILED) {
@@ -393,8 +309,6 @@ APIRET DosAllocMem(void** block, ULONG size, ULONG)
         munmap(p, length);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    if (length >= prefault_min_bytes)
-        prefaults.start(p, length);
     *block = p;
     return NO_ERROR;
 }
@@ -404,14 +318,7 @@ APIRET DosFreeMem(void* block)
     auto it = memory_blocks.find(block);
     if (it == memory_blocks.end())
         return ERROR_INVALID_PARAMETER;
-    prefaults.finish(block);
     munmap(it->first, it->second);
     memory_blocks.erase(it);
-    return NO_ERROR;
-}
-
-APIRET DosBeep(ULONG, ULONG)
-{
-    pm_bell();
     return NO_ERROR;
 }

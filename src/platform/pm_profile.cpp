@@ -487,8 +487,9 @@ bool write_entries(const std::vector<KeyWrite>& writes, bool sync, std::string& 
     mode_t mode = 0600;
     if (!read_profile_file(target, content, exists, mode))
         return false;
-    // A profile made read-only is left as it is, though the rename could replace it.
-    if (exists && access(target.c_str(), W_OK) != 0)
+    // A profile made read-only is left as it is, though the rename could replace it. The
+    // effective rights decide, as they do for the write.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
     for (const KeyWrite& write : writes)
         content = with_entry(content, write.app.c_str(), write.key.c_str(), write.encoded);

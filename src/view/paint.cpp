@@ -112,11 +112,11 @@ RecordView view_record(RowLoop* loop)
     const LineEntry* entry = find_record(loop->slot, loop->record);
     if (entry != nullptr && settings.opt_tab) {
         view.record = loop->expansion;
-        view.recordLength =
-            expand_tabs(entry->start, static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX)),
-                        loop->expansion, TAB_EXPANSION_COLUMNS);
+        view.recordLength = expand_tabs(record_start(loop->slot, entry),
+                                        static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX)),
+                                        loop->expansion, TAB_EXPANSION_COLUMNS);
     } else if (entry != nullptr) {
-        view.record = entry->start;
+        view.record = record_start(loop->slot, entry);
         view.recordLength = static_cast<int32_t>(std::min<uint32_t>(entry->length, INT32_MAX));
     }
     const int32_t column = std::max(loop->slot->column, 0);

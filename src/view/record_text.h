@@ -10,8 +10,7 @@
 // The first byte of `entry`, a record of the slot's document.
 inline const char* record_text(const DocumentSlot* slot, const LineEntry* entry)
 {
-    (void)slot;
-    return entry->start;
+    return record_start(slot, entry);
 }
 
 // The record's length as the scanners count it: a record longer than they can count is cut there.

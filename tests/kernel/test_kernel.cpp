@@ -1,5 +1,6 @@
 // Kernel calls as the document opener uses them: only regular files open, without blocking; a file
 // reads whole; sizes that do not fit 32 bits are refused; memory blocks come zeroed and go back.
+#include "file_modes.h"
 #include "platform/pm.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +86,10 @@ TEST_F(KernelFiles, FifoIsRefusedWithoutBlocking)
 
 TEST_F(KernelFiles, UnreadableFileIsAccessDenied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads whatever the permissions say";
     const std::string secret = make_file("secret", "x");
-    chmod(secret.c_str(), 0);
+    ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+    FileModesApply modes;
+    ASSERT_TRUE(modes.applied());
     HFILE file = 0;
     EXPECT_EQ(open_file(secret, &file), ERROR_ACCESS_DENIED);
 }
@@ -159,27 +160,6 @@ TEST_F(KernelFiles, LargeReadFromTheCurrentPositionFillsTheBlockInOrder)
     EXPECT_EQ(actual, 0u) << "the position is at the end";
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
     EXPECT_EQ(DosClose(file), NO_ERROR);
-}
-
-// Large blocks are made present by a helper while the program fills them: what the program writes is
-// what it reads back, and freeing the block does not wait for the helper's patience to run out.
-TEST(KernelMemory, LargeBlockFilledWhileAHelperMakesItPresent)
-{
-    const ULONG size = 96u << 20;
-    void* block = nullptr;
-    ASSERT_EQ(DosAllocMem(&block, size, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
-    auto* words = static_cast<uint64_t*>(block);
-    const std::size_t count = size / sizeof(uint64_t) / 2; // the program reaches only half of it
-    for (std::size_t i = 0; i < count; ++i)
-        words[i] = i * 0x9E3779B97F4A7C15ull + 1;
-    bool intact = true;
-    for (std::size_t i = 0; i < count && intact; ++i)
-        intact = words[i] == i * 0x9E3779B97F4A7C15ull + 1;
-    EXPECT_TRUE(intact);
-    EXPECT_EQ(words[count], 0u) << "the part never written stays zero";
-    auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
 TEST_F(KernelFiles, SizeMustFitThirtyTwoBits)
