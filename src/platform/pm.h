@@ -100,6 +100,18 @@ constexpr HWND HWNDFROMMP(MPARAM mp)
 {
     return static_cast<HWND>(mp);
 }
+inline MPARAM MPFROMP(const void* p)
+{
+    return reinterpret_cast<MPARAM>(p);
+}
+inline void* PVOIDFROMMP(MPARAM mp)
+{
+    return reinterpret_cast<void*>(mp);
+}
+constexpr LONG LONGFROMMR(MRESULT mr)
+{
+    return LONGFROMMP(mr);
+}
 
 // ---- messages ----------------------------------------------------------------------------------
 
@@ -344,21 +356,84 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // font's average character width across and an eighth of its line height up, from the lower left. The
 // first row of a template is the dialog frame; the other rows are its controls, in tab order.
 
+// Controls tell their owner (the dialog) what happened with WM_CONTROL, sent at once: mp1 is
+// MPFROM2SHORT(control id, notification code), mp2 the control's handle unless a code says otherwise.
 enum : ULONG {
-    WM_INITDLG = 0x30,       // mp1: the control about to get the focus; mp2: WinLoadDlg's creation data
-    WM_CONTROL,              // mp1: MPFROM2SHORT(control id, notification); mp2: the notification's data
+    WM_INITDLG = 0x30, // mp1: the control about to get the focus; mp2: WinLoadDlg's creation data
+    WM_CONTROL,        // mp1: MPFROM2SHORT(control id, notification); mp2: the notification's data
+
+    // buttons
+    BM_QUERYCHECK = 0x120, // result: 1 checked, 0 not
+    BM_SETCHECK,           // mp1 low 16 bits: 1 check, 0 clear; result: the state before
+
+    // entry fields (and the entry field of a combo box)
     EM_SETTEXTLIMIT = 0x140, // mp1 low 16 bits: the most characters the entry field takes
+    EM_QUERYCHANGED,         // result: TRUE when the text changed since the last query (or creation)
+
+    // list boxes (and the list of a combo box). Indexes are 0-based and travel as signed 16 bits;
+    // results are signed: LONGFROMMR or (SHORT)SHORT1FROMMR read LIT_NONE as -1.
+    LM_QUERYITEMCOUNT = 0x160, // result: the number of items
+    LM_INSERTITEM,             // mp1: index, LIT_END or LIT_SORTASCENDING; mp2: MPFROMP(text); result: index
+    LM_SELECTITEM,          // mp1: index; mp2: TRUE select, FALSE deselect (LIT_NONE: all); LN_SELECT follows
+    LM_QUERYSELECTION,      // mp1: LIT_FIRST or the index to search after; result: index or LIT_NONE
+    LM_QUERYITEMTEXTLENGTH, // mp1: index; result: characters, or LIT_ERROR for no such item
+    LM_QUERYITEMTEXT,       // mp1: MPFROM2SHORT(index, buffer size); mp2: buffer; result: characters copied
+    LM_SEARCHSTRING,        // mp1: MPFROM2SHORT(LSS_ flags, LIT_FIRST or index to start after); mp2: text
+    LM_DELETEALL,           // no notification
+
+    // spin buttons over an array of items
+    SPBM_SETTEXTLIMIT = 0x180, // mp1 low 16 bits: the characters of an item shown and queried
+    SPBM_SETARRAY,             // mp1: const char* const* items (copied); mp2: their count
+    SPBM_SETCURRENTVALUE,      // mp1: item index; result: FALSE when out of range
+    SPBM_QUERYVALUE, // mp1: char buffer; mp2: MPFROM2SHORT(buffer size, SPBQ_); gets the item's text
 };
 
 constexpr USHORT DID_OK = 1;
 constexpr USHORT DID_CANCEL = 2;
 
+// Notification codes of WM_CONTROL, per kind of control.
+constexpr USHORT BN_CLICKED = 1;   // an automatic radio button was clicked (after its check changed)
+constexpr USHORT BN_PAINT = 3;     // a user button is to be drawn: mp2 points to its USERBUTTON
+constexpr USHORT EN_CHANGE = 4;    // the text changed (typed or set)
+constexpr USHORT LN_SELECT = 1;    // the selection changed, by the user or LM_SELECTITEM
+constexpr USHORT LN_ENTER = 5;     // double click, or Enter, on an item
+constexpr USHORT CBN_EFCHANGE = 1; // the entry field's text changed (typed, set or chosen)
+constexpr USHORT CBN_LBSELECT = 4; // the list's selection changed; the entry shows the item
+constexpr USHORT CBN_SHOWLIST = 6; // the list drops down
+constexpr USHORT SPBN_UPARROW = 1; // the value went one item on (arrow button or Up key)
+constexpr USHORT SPBN_DOWNARROW = 2;
+constexpr USHORT SPBN_ENDSPIN = 3; // the button or key that spun was released
+
+constexpr SHORT LIT_END = -1;
+constexpr SHORT LIT_SORTASCENDING = -2; // before the first item that compares greater, byte by byte
+constexpr SHORT LIT_FIRST = -1;
+constexpr SHORT LIT_NONE = -1;
+constexpr SHORT LIT_ERROR = -3;
+constexpr USHORT LSS_CASESENSITIVE = 0x0004; // whole items only; without it ASCII case is ignored
+constexpr USHORT SPBQ_ALWAYSUPDATE = 1;
+
+// What a user button's owner gets with BN_PAINT: the button, a presentation space on it for the
+// duration of the notification (window coordinates, origin lower left), and its state now and at the
+// previous paint.
+struct USERBUTTON {
+    HWND hwnd;
+    HPS hps;
+    ULONG fsState;
+    ULONG fsStateOld;
+};
+constexpr ULONG BDS_HILITED = 0x0100; // pressed
+constexpr ULONG BDS_DISABLED = 0x0200;
+constexpr ULONG BDS_DEFAULT = 0x0400; // shows the default emphasis: Enter would press it
+
 // The window class of a template row.
 enum : ULONG {
     WC_FRAME = 1,
+    WC_COMBOBOX = 2,
     WC_BUTTON = 3,
     WC_STATIC = 5,
     WC_ENTRYFIELD = 6,
+    WC_LISTBOX = 7,
+    WC_SPINBUTTON = 0x20,
 };
 
 // Styles of any window (high 16 bits) ...
@@ -374,10 +449,17 @@ constexpr ULONG FS_DLGBORDER = 0x0080;
 constexpr ULONG SS_TEXT = 0x0001; // with the DT_ placement of the text
 constexpr ULONG SS_ICON = 0x0003; // the text "#id" names the icon resource
 constexpr ULONG BS_PUSHBUTTON = 0x0000;
-constexpr ULONG BS_DEFAULT = 0x0400; // Enter presses it while no other push button has the focus
+constexpr ULONG BS_AUTORADIOBUTTON = 0x0004; // a click checks it and clears the others of its group
+constexpr ULONG BS_USERBUTTON = 0x0007;      // a push button its owner draws (BN_PAINT)
+constexpr ULONG BS_DEFAULT = 0x0400;         // Enter presses it while no other push button has the focus
 constexpr ULONG ES_LEFT = 0x0000;
+constexpr ULONG ES_AUTOSCROLL = 0x0004;
 constexpr ULONG ES_MARGIN = 0x0008;
 constexpr ULONG ES_READONLY = 0x0040;
+constexpr ULONG LS_HORZSCROLL = 0x0008; // single selection is the only kind
+constexpr ULONG CBS_DROPDOWN = 0x0002;  // an entry field with a list that drops down under it
+constexpr ULONG SPBS_READONLY = 0x0002; // the items are chosen with the arrows only
+constexpr ULONG SPBS_MASTER = 0x0010;   // the spin button has its arrows itself
 
 // Creates dialog `id` and its controls hidden, sends WM_INITDLG, shows the dialog when its template
 // says WS_VISIBLE and gives the focus to the first tab stop (unless the procedure answered WM_INITDLG
@@ -459,6 +541,9 @@ enum : LONG {
     CLR_BROWN = 14,
     CLR_PALEGRAY = 15,
 };
+
+// System colours, for drawing controls as the rest of the desktop draws them.
+constexpr LONG SYSCLR_BUTTONMIDDLE = -40;
 
 constexpr LONG BM_LEAVEALONE = 5;
 constexpr LONG BM_OVERPAINT = 2;
@@ -572,6 +657,14 @@ BOOL GpiSetColor(HPS hps, LONG colour);
 BOOL GpiSetBackColor(HPS hps, LONG colour);
 BOOL GpiSetBackMix(HPS hps, LONG mix);
 LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG length, const char* text);
+// The current position, where the next box starts.
+BOOL GpiMove(HPS hps, const POINTL* point);
+constexpr LONG DRO_FILL = 1;
+constexpr LONG DRO_OUTLINE = 2;
+constexpr LONG DRO_OUTLINEFILL = 3;
+// A box in the current colour from the current position to `corner`, both corners inside it; only
+// square corners (the rounding is ignored).
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG xRound, LONG yRound);
 // Positions of the `count` characters drawn from `start`: `positions` gets count + 1 points, the
 // last one where the next character would begin.
 BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* start, ULONG options, LONG count, const char* text,

@@ -1,34 +1,22 @@
 // Controls of dialog templates, one kind per window class (and style, where a class has several):
-// how each is built, which keys it acts on itself (its dialog gets the rest as WM_CHAR), whether it
-// takes the focus, and its window procedure. A new kind is one more row of CONTROL_KINDS.
+// how each is built and placed, which keys it acts on itself (its dialog gets the rest as WM_CHAR),
+// whether it takes the focus, and its window procedure. A new kind is one more row of CONTROL_KINDS;
+// the kinds with more to them than a few lines live in files of their own.
 #include "platform/pm_controls.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace pm {
-namespace {
-
-constexpr ULONG SS_KIND = 0x007F;
-constexpr ULONG BS_KIND = 0x000F;
-
-// A template row is built by the first kind whose window class it names and whose style bits under
-// `styleMask` equal `style`.
-struct ControlKind {
-    ULONG windowClass;
-    ULONG styleMask;
-    ULONG style;
-    QWidget* (*create)(QWidget* dialog, const DlgItemDef& item);
-    PFNWP proc;
-    bool (*keeps)(USHORT virtualKey);
-    bool takesFocus;
-    bool pushButton; // Enter presses it while it has the focus; it shows the default emphasis
-};
 
 Window* control_window(HWND control)
 {
@@ -41,7 +29,6 @@ QString text_of(const Window& w)
     return from_cp437(w.text.data(), static_cast<int>(w.text.size()));
 }
 
-// What the user typed, back into the bytes the program keeps (code page 437).
 std::string to_cp437(const QString& text)
 {
     static const std::unordered_map<char16_t, char> bytes = [] {
@@ -60,6 +47,43 @@ std::string to_cp437(const QString& text)
     }
     return out;
 }
+
+MRESULT notify_owner(HWND control, USHORT code, MPARAM data)
+{
+    Window* w = control_window(control);
+    if (!w)
+        return 0;
+    return send(w->owner, WM_CONTROL, MPFROM2SHORT(static_cast<int>(w->id), code), data);
+}
+
+void notify_owner_of(const QWidget* widget, USHORT code)
+{
+    HWND control = widget_handle(widget);
+    if (control_window(control))
+        notify_owner(control, code, MPFROMHWND(control));
+}
+
+namespace {
+
+constexpr ULONG SS_KIND = 0x007F;
+constexpr ULONG BS_KIND = 0x000F;
+constexpr ULONG CBS_KIND = 0x0007;
+constexpr ULONG SPBS_KIND = SPBS_MASTER | SPBS_READONLY;
+
+// A template row is built by the first kind whose window class it names and whose style bits under
+// `styleMask` equal `style`.
+struct ControlKind {
+    ULONG windowClass;
+    ULONG styleMask;
+    ULONG style;
+    QWidget* (*create)(QWidget* dialog, const DlgItemDef& item);
+    PFNWP proc;
+    bool (*keeps)(USHORT virtualKey);
+    bool takesFocus;
+    bool pushButton; // Enter presses it while it has the focus; it shows the default emphasis
+    // Where the widget stands in the template's rectangle; null: the whole rectangle.
+    QRect (*place)(QWidget* widget, const QRect& area);
+};
 
 // ---- static text and icons --------------------------------------------------------------------
 
@@ -105,48 +129,29 @@ bool keeps_no_key(USHORT)
     return false;
 }
 
-// ---- push buttons -----------------------------------------------------------------------------
-
-QString button_text(const Window& w)
-{
-    return text_of(w).replace('&', "&&");
-}
-
-QWidget* create_button(QWidget* dialog, const DlgItemDef&)
-{
-    auto* button = new QPushButton(dialog);
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setAutoDefault(false);
-    // A click tells the button's owner, as a posted command.
-    QObject::connect(button, &QPushButton::clicked, [button] {
-        if (Window* w = control_window(widget_handle(button)))
-            WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-    });
-    return button;
-}
-
-MRESULT button_proc(HWND, ULONG, MPARAM, MPARAM)
-{
-    return 0;
-}
-
-bool button_keeps(USHORT vk)
-{
-    return vk == VK_SPACE;
-}
-
 // ---- entry fields -----------------------------------------------------------------------------
+
+class EntryField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool changed = false; // the text changed since EM_QUERYCHANGED last asked
+};
 
 QWidget* create_entry_field(QWidget* dialog, const DlgItemDef& item)
 {
-    auto* field = new QLineEdit(dialog);
+    auto* field = new EntryField(dialog);
     field->setFocusPolicy(Qt::StrongFocus);
     field->setFrame((item.style & ES_MARGIN) != 0);
     field->setReadOnly((item.style & ES_READONLY) != 0);
-    // The window record keeps the text as typed, so reading it needs no trip to the widget.
+    field->setText(item.text ? from_cp437(item.text, static_cast<int>(std::strlen(item.text))) : QString());
+    // The window record keeps the text as typed, so reading it needs no trip to the widget. Any
+    // change after the template's text is one, whoever made it.
     QObject::connect(field, &QLineEdit::textChanged, [field](const QString& text) {
-        if (Window* w = control_window(widget_handle(field)))
+        field->changed = true;
+        if (Window* w = control_window(widget_handle(field))) {
             w->text = to_cp437(text);
+            notify_owner_of(field, EN_CHANGE);
+        }
     });
     return field;
 }
@@ -154,11 +159,12 @@ QWidget* create_entry_field(QWidget* dialog, const DlgItemDef& item)
 MRESULT entry_field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
     Window* w = control_window(hwnd);
-    auto* field = w ? qobject_cast<QLineEdit*>(w->widget.data()) : nullptr;
+    auto* field = w ? dynamic_cast<EntryField*>(w->widget.data()) : nullptr;
     if (!field)
         return 0;
     switch (msg) {
     case EM_SETTEXTLIMIT: field->setMaxLength(SHORT1FROMMP(mp1)); return TRUE;
+    case EM_QUERYCHANGED: return std::exchange(field->changed, false) ? TRUE : FALSE;
     default: return 0;
     }
 }
@@ -181,9 +187,17 @@ bool entry_field_keeps(USHORT vk)
 // ---- the kinds --------------------------------------------------------------------------------
 
 const ControlKind CONTROL_KINDS[] = {
-    {WC_STATIC, 0, 0, create_static, static_proc, keeps_no_key, false, false},
-    {WC_BUTTON, BS_KIND, BS_PUSHBUTTON, create_button, button_proc, button_keeps, true, true},
-    {WC_ENTRYFIELD, 0, 0, create_entry_field, entry_field_proc, entry_field_keeps, true, false},
+    {WC_STATIC, 0, 0, create_static, static_proc, keeps_no_key, false, false, nullptr},
+    {WC_BUTTON, BS_KIND, BS_PUSHBUTTON, create_push_button, button_proc, button_keeps, true, true, nullptr},
+    {WC_BUTTON, BS_KIND, BS_USERBUTTON, create_user_button, button_proc, button_keeps, true, true, nullptr},
+    {WC_BUTTON, BS_KIND, BS_AUTORADIOBUTTON, create_radio_button, button_proc, button_keeps, true, false,
+     nullptr},
+    {WC_ENTRYFIELD, 0, 0, create_entry_field, entry_field_proc, entry_field_keeps, true, false, nullptr},
+    {WC_LISTBOX, 0, 0, create_list_box, list_box_proc, list_box_keeps, true, false, nullptr},
+    {WC_COMBOBOX, CBS_KIND, CBS_DROPDOWN, create_combo_box, combo_box_proc, combo_box_keeps, true, false,
+     combo_box_place},
+    {WC_SPINBUTTON, SPBS_KIND, SPBS_MASTER | SPBS_READONLY, create_spin_button, spin_button_proc,
+     spin_button_keeps, true, false, nullptr},
 };
 
 const ControlKind* kind_for(const DlgItemDef& item)
@@ -213,7 +227,7 @@ HWND create_control(HWND dialog, QWidget* dialogWidget, const DlgItemDef& item, 
         return 0;
     QWidget* widget = kind->create(dialogWidget, item);
     widget->setProperty("pm_control_kind", static_cast<uint>(kind - CONTROL_KINDS));
-    widget->setGeometry(geometry);
+    widget->setGeometry(kind->place ? kind->place(widget, geometry) : geometry);
     widget->setEnabled(!(item.style & WS_DISABLED));
     widget->setVisible((item.style & WS_VISIBLE) != 0);
     if (!kind->takesFocus)
@@ -270,12 +284,15 @@ void control_text_changed(HWND control)
     Window* w = control_window(control);
     if (!w)
         return;
+    QString text = text_of(*w);
     if (auto* field = qobject_cast<QLineEdit*>(w->widget.data())) {
-        QString text = text_of(*w);
         if (field->text() != text)
             field->setText(text);
-    } else if (auto* button = qobject_cast<QPushButton*>(w->widget.data()))
-        button->setText(button_text(*w));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w->widget.data())) {
+        if (combo->currentText() != text)
+            combo->setEditText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w->widget.data()))
+        button->setText(text.replace('&', "&&"));
     else
         w->widget->update();
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -205,6 +206,9 @@ protected:
     // Keys reach a control only when it acts on them; the others are the dialog's.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A control's pop-up (a combo box's list) is a window of its own, with its own keys.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != this)
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -294,18 +298,25 @@ bool move_focus(DialogWidget* d, size_t first, size_t last, bool forward, bool (
     return false;
 }
 
+// The group of the item at `at`: [first, last) of the dialog's items.
+std::pair<size_t, size_t> group_around(const DialogWidget* d, size_t at)
+{
+    size_t first = at;
+    while (first > 0 && !(style_of(d->items[first]) & WS_GROUP))
+        --first;
+    size_t last = at + 1;
+    while (last < d->items.size() && !(style_of(d->items[last]) & WS_GROUP))
+        ++last;
+    return {first, last};
+}
+
 // The arrow keys move within the focused control's group: from a WS_GROUP control to the next one.
 bool move_in_group(DialogWidget* d, bool forward)
 {
     auto at = std::find(d->items.begin(), d->items.end(), d->focus());
     if (at == d->items.end())
         return false;
-    size_t first = at - d->items.begin();
-    while (first > 0 && !(style_of(d->items[first]) & WS_GROUP))
-        --first;
-    size_t last = at - d->items.begin() + 1;
-    while (last < d->items.size() && !(style_of(d->items[last]) & WS_GROUP))
-        ++last;
+    auto [first, last] = group_around(d, static_cast<size_t>(at - d->items.begin()));
     return move_focus(d, first, last, forward, control_takes_focus);
 }
 
@@ -352,6 +363,19 @@ HWND dialog_item(HWND dialog, ULONG id)
         if (Window* w = find_window(item); w && w->id == id)
             return item;
     return 0;
+}
+
+std::vector<HWND> dialog_group(HWND control)
+{
+    Window* w = find_window(control);
+    DialogWidget* d = w ? dialog_widget(w->parent) : nullptr;
+    if (!d)
+        return {};
+    auto at = std::find(d->items.begin(), d->items.end(), control);
+    if (at == d->items.end())
+        return {};
+    auto [first, last] = group_around(d, static_cast<size_t>(at - d->items.begin()));
+    return std::vector<HWND>(d->items.begin() + first, d->items.begin() + last);
 }
 
 void window_text_changed(HWND hwnd)

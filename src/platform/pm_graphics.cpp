@@ -73,6 +73,7 @@ struct PresentationSpace {
     LONG colour = CLR_DEFAULT;
     LONG backColour = CLR_BACKGROUND;
     LONG backMix = BM_LEAVEALONE;
+    POINTL position{0, 0}; // where GpiMove left the current position
 };
 
 // Open presentation spaces: added by WinBeginPaint and WinGetPS, erased by WinEndPaint and
@@ -304,6 +305,7 @@ QColor colour(LONG index)
     // The document and help windows are text views: their ground and ink are those of text views.
     case CLR_DEFAULT: return QApplication::palette().color(QPalette::Text);
     case CLR_BACKGROUND: return QApplication::palette().color(QPalette::Base);
+    case SYSCLR_BUTTONMIDDLE: return QApplication::palette().color(QPalette::Button);
     default: return QColor(QRgb(0x000000));
     }
 }
@@ -534,6 +536,40 @@ BOOL GpiQueryCharStringPosAt(HPS hps, const POINTL* start, ULONG, LONG count, co
     }
     positions[count] = POINTL{static_cast<LONG>(x + 0.5), start->y};
     return TRUE;
+}
+
+BOOL GpiMove(HPS hps, const POINTL* point)
+{
+    PresentationSpace* ps = space(hps);
+    if (!ps || !point)
+        return FALSE;
+    ps->position = *point;
+    return TRUE;
+}
+
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG, LONG)
+{
+    PresentationSpace* ps = space(hps);
+    if (!ps || !corner)
+        return GPI_ERROR;
+    const POINTL& a = ps->position;
+    // Pels with the origin at the lower left become Qt rows from the top; both corners are inside.
+    QRect box(QPoint(std::min(a.x, corner->x), ps->height - 1 - std::max(a.y, corner->y)),
+              QPoint(std::max(a.x, corner->x), ps->height - 1 - std::min(a.y, corner->y)));
+    ps->position = *corner;
+    QPainter* p = ps->painter;
+    if (!p)
+        return GPI_OK;
+    const QColor ink = colour(ps->colour);
+    if (control & DRO_FILL)
+        p->fillRect(box, ink);
+    if (control & DRO_OUTLINE) {
+        p->fillRect(QRect(box.left(), box.top(), box.width(), 1), ink);
+        p->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), ink);
+        p->fillRect(QRect(box.left(), box.top(), 1, box.height()), ink);
+        p->fillRect(QRect(box.right(), box.top(), 1, box.height()), ink);
+    }
+    return GPI_OK;
 }
 
 LONG GpiQueryFonts(HPS, ULONG options, const char* face, LONG* count, LONG recordLength, FONTMETRICS* metrics)

@@ -165,6 +165,12 @@ void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)
     if (!widget)
         return;
     QPointF at(x, widget->height() - 1 - y);
+    // The event goes to the innermost widget under the point, as the window system delivers it: a
+    // list's items take clicks in its viewport, not in its frame.
+    if (QWidget* inner = widget->childAt(at.toPoint())) {
+        at = inner->mapFrom(widget, at);
+        widget = inner;
+    }
     Qt::MouseButton which = button == 2 ? Qt::RightButton : Qt::LeftButton;
     QEvent::Type type = kind == 0   ? QEvent::MouseButtonPress
                         : kind == 1 ? QEvent::MouseButtonRelease

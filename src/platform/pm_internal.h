@@ -78,8 +78,9 @@ struct PaintContext {
     QRect update; // what this paint must cover, Qt coordinates
     const PaintContext* outer;
 };
-// The innermost paint in progress, nullptr outside painting. Written only by the client widget's
-// paint event (pushed before WM_PAINT, popped after it); read by WinBeginPaint and WinMessageBox.
+// The innermost paint in progress, nullptr outside painting. Written only by the paint events of
+// client widgets (pushed before WM_PAINT, popped after it) and of user buttons (around BN_PAINT);
+// read by WinBeginPaint and WinMessageBox.
 extern const PaintContext* current_paint;
 // The painter of the window's own paint when it is the innermost paint in progress, else nullptr.
 QPainter* painter_for(HWND hwnd);
@@ -152,6 +153,9 @@ void trace_drawing(DrawTraceEntry::Kind kind, HWND hwnd, const char* text, int l
 // ---- dialogs and their controls (pm_dialogs.cpp) --------------------------------------------------
 
 HWND dialog_item(HWND dialog, ULONG id);
+// The controls of the group that `control` is in, in template order: from the first control with
+// WS_GROUP at or before it up to the next one. Empty for a window that is no dialog's control.
+std::vector<HWND> dialog_group(HWND control);
 // A dialog's title or a control's text was set.
 void window_text_changed(HWND hwnd);
 
