@@ -6,6 +6,7 @@
 #include "app/arrange.h"
 #include "app/help_window.h"
 #include "app/settings.h"
+#include "dialogs/allocate_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -122,6 +123,7 @@ void observe_dialog_loads(DialogLoadObserver observer)
 PFNWP dialog_procedure(ULONG id)
 {
     switch (id) {
+    case DLG_ALLOCATE: return allocate_dialog_proc;
     case DLG_ABOUT: return about_dialog_proc;
     default: return nullptr;
     }
