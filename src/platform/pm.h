@@ -777,7 +777,8 @@ struct FILESTATUS3 {
     ULONG attrFile;
 };
 
-// Opens regular files only: a directory, device or pipe is refused with ERROR_ACCESS_DENIED.
+// Opens regular files only, for reading: a directory, device or pipe is refused with
+// ERROR_ACCESS_DENIED. Opened for writing, only the printer ports "LPT1" to "LPT3" open (see below).
 APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG size, ULONG attribute, ULONG openFlags,
                ULONG openMode, void* extended);
 APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual); // reads until length or end
@@ -808,3 +809,91 @@ constexpr ULONG DSP_PATHREF = SEARCH_ENVIRONMENT;
 // the name found does not fit the buffer.
 APIRET DosSearchPath(ULONG control, const char* pathOrVariable, const char* name, char* buffer,
                      ULONG bufferSize);
+
+// ---- kernel: drives and directories, running a programme, printer ports -------------------------
+
+constexpr APIRET ERROR_INVALID_DRIVE = 15;
+constexpr APIRET ERROR_NO_MORE_FILES = 18;
+constexpr APIRET ERROR_NOT_READY = 21;
+constexpr APIRET ERROR_WRITE_FAULT = 29;
+constexpr APIRET ERROR_WAIT_NO_CHILDREN = 128;
+constexpr APIRET ERROR_BAD_EXE_FORMAT = 193;
+
+// There is one drive, C (number 3, 1 = A), standing for the root of the file system.
+// The current drive and the map of the drives that exist (bit 0 = A).
+APIRET DosQueryCurrentDisk(ULONG* driveNumber, ULONG* driveMap);
+// Makes a drive current: only C exists.
+APIRET DosSetDefaultDisk(ULONG driveNumber);
+// The current directory of the drive (0 = the current drive) without its leading slash: the root is
+// an empty text. ERROR_BUFFER_OVERFLOW with *length set to the room needed when it does not fit.
+APIRET DosQueryCurrentDir(ULONG driveNumber, char* path, ULONG* length);
+APIRET DosSetCurrentDir(const char* path);
+
+// Directory listing, one entry per call. Attributes of an entry: FILE_DIRECTORY for a directory,
+// FILE_HIDDEN for another name that starts with a dot, FILE_SYSTEM for what is neither a regular file
+// nor a directory (a device, a pipe, a link that leads nowhere); a regular file has none of them. An
+// entry is found when each of its attributes is asked for in the low bits and it has each MUST_HAVE_
+// attribute: 0 finds the regular files that are not hidden, MUST_HAVE_DIRECTORY | FILE_DIRECTORY
+// every directory, "." and ".." among them.
+using HDIR = uint32_t;
+constexpr HDIR HDIR_SYSTEM = 1;
+constexpr HDIR HDIR_CREATE = 0xFFFFFFFF; // DosFindFirst hands out a new handle
+constexpr ULONG FILE_HIDDEN = 0x0002;
+constexpr ULONG FILE_SYSTEM = 0x0004;
+constexpr ULONG FILE_DIRECTORY = 0x0010;
+constexpr ULONG MUST_HAVE_DIRECTORY = FILE_DIRECTORY << 8;
+constexpr std::size_t CCHMAXPATHCOMP = 256;
+
+// One entry found: its attributes and its name as the file system spells it (any bytes but '/' and
+// the zero). Sizes and dates are not read: a listing reads names and kinds only.
+struct FILEFINDBUF3 {
+    ULONG oNextEntryOffset; // always 0: one entry per call
+    ULONG attrFile;
+    BYTE cchName;
+    char achName[CCHMAXPATHCOMP];
+};
+
+// Starts a search for `pattern` ("*" and "*.*" match every name; a directory may lead it) and gives
+// its first entry; *count is set to the entries returned, 1. ERROR_NO_MORE_FILES when nothing
+// matches; on any error no search stays open.
+APIRET DosFindFirst(const char* pattern, HDIR* search, ULONG attribute, FILEFINDBUF3* found, ULONG foundSize,
+                    ULONG* count, ULONG level);
+// The next entry; ERROR_NO_MORE_FILES at the end, another error when the directory cannot be read on.
+APIRET DosFindNext(HDIR search, FILEFINDBUF3* found, ULONG foundSize, ULONG* count);
+APIRET DosFindClose(HDIR search);
+
+// Running a programme and waiting for its end. The programme named "NAME.EXE" is looked for along
+// PATH, then "NAME" along PATH (a name holding a slash is taken as it stands). No shell is involved:
+// `arguments` holds the programme's own name, a zero, its argument text and two zeros, and the text
+// is split at blanks into separate arguments, each passed as it stands. `environment` (variables
+// "NAME=value", each ended by a zero, the list by another) replaces the programme's environment;
+// null passes the program's own. The result codes: an exit gives TC_EXIT and the exit status; a
+// signal gives TC_TRAP (a fault) or TC_KILLPROCESS and the signal's number, never 0. A programme that
+// cannot be found or started is an error code, with its name in `objectName`.
+struct RESULTCODES {
+    ULONG codeTerminate;
+    ULONG codeResult;
+};
+constexpr ULONG EXEC_SYNC = 0;
+constexpr ULONG TC_EXIT = 0;
+constexpr ULONG TC_TRAP = 2;
+constexpr ULONG TC_KILLPROCESS = 3;
+APIRET DosExecPgm(char* objectName, LONG objectNameLength, ULONG flags, const char* arguments,
+                  const char* environment, RESULTCODES* result, const char* programme);
+
+// Printer ports: DosOpen of "LPT1", "LPT2" or "LPT3" for writing goes to the path in ZORVA_LPT1..3
+// when it is set (a file, created and replaced as the open action says, or a device or pipe); else to
+// the device /dev/lp0..2 when it exists and opens; else to the default printer through the print
+// spooler's `lp`, found along PATH, fed on its standard input; else ERROR_FILE_NOT_FOUND. A port never
+// holds the caller for long: a pipe with no reader fails the open with ERROR_NOT_READY, and a write
+// that moves nothing for a few seconds fails with ERROR_WRITE_FAULT. DosClose of a port waits as long
+// for the spooler to take the output, then ends it; it fails with ERROR_WRITE_FAULT when the spooler
+// did not report success.
+constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
+constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
+constexpr ULONG OPEN_FLAGS_WRITE_THROUGH = 0x4000;
+// Writes all of `length` bytes, or fails; *actual gets the bytes written either way.
+APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual);

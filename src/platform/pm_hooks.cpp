@@ -1,6 +1,7 @@
 // What tests and the snapshot mode use to drive the layer and look at what it did. Nothing here is
 // called by the program's own windows; a normal run leaves every hook at rest.
 #include "platform/pm_internal.h"
+#include "platform/pm_kernel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -99,6 +100,26 @@ bool PmSaveWindowImage(HWND hwnd, const char* pngPath)
     if (!widget)
         return false;
     return widget->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+// ---- kernel calls ------------------------------------------------------------------------------
+
+void PmFailDirectoryListing(int afterEntries)
+{
+    directory_failure_after = afterEntries;
+}
+
+void PmSetPrinterPatience(int milliseconds)
+{
+    printer_patience_ms = milliseconds > 0 ? milliseconds : default_printer_patience_ms;
+}
+
+void PmSetPrinterDevices(const char* lpt1, const char* lpt2, const char* lpt3)
+{
+    const char* given[3] = {lpt1, lpt2, lpt3};
+    const char* standard[3] = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+    for (int i = 0; i < 3; ++i)
+        printer_devices[i] = given[i] != nullptr ? given[i] : standard[i];
 }
 
 // ---- message boxes -----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
-// Kernel calls: read-only files by handle, memory blocks, the beep.
+// Kernel calls: files by handle (regular files read, printer ports written), memory blocks, the beep.
 // File handles are numbers of our own mapped to descriptors, counted up from 1 and never handed out
 // twice, so a stale handle names no file. Memory blocks are anonymous mappings.
-#include "platform/pm.h"
+#include "platform/pm_kernel.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,12 +20,14 @@
 // The desktop's bell; the window part of the layer provides it.
 void pm_bell();
 
+using namespace pm;
+
 namespace {
 
 constexpr ULONG file_existed = 1; // what DosOpen reports in *action after opening a file
 
-// Open files: handle -> descriptor. One thread, no locking.
-std::unordered_map<HFILE, int> open_files;
+// Open files by handle. One thread, no locking.
+std::unordered_map<HFILE, OpenFile> open_files;
 uint64_t next_file_handle = 1;
 
 // Memory blocks: address -> length of the mapping.
@@ -117,22 +119,11 @@ struct Prefaults {
 };
 Prefaults prefaults;
 
-APIRET open_error(int error)
-{
-    switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_ACCESS_DENIED;
-    }
-}
-
+// The descriptor of a regular file open for reading, -1 for any other handle.
 int file_descriptor(HFILE file)
 {
     auto it = open_files.find(file);
-    return it == open_files.end() ? -1 : it->second;
+    return it == open_files.end() || it->second.printer ? -1 : it->second.fd;
 }
 
 // Opens without waiting (a FIFO would block until a writer came) and without making a terminal ours.
@@ -141,7 +132,7 @@ int open_regular_file(const char* name, APIRET& error)
     // A quick look first, so that a device is not even opened.
     struct stat st;
     if (stat(name, &st) != 0) {
-        error = open_error(errno);
+        error = kernel_error(errno);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -153,7 +144,7 @@ int open_regular_file(const char* name, APIRET& error)
         fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error = open_error(errno);
+        error = kernel_error(errno);
         return -1;
     }
     // The name may have been replaced since the look; what counts is what was opened.
@@ -255,30 +246,79 @@ ULONG read_in_pieces(int fd, char* out, ULONG length, off_t offset)
     return total;
 }
 
+APIRET close_open_file(OpenFile& opened)
+{
+    if (opened.printer)
+        return close_printer_port(opened);
+    // Not retried on EINTR: on Linux the descriptor is gone either way.
+    close(opened.fd);
+    return NO_ERROR;
+}
+
 } // namespace
 
-// Read-only, whatever the flags say: the program never creates or writes a file through here.
-APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG, ULONG, ULONG, ULONG, void*)
+namespace pm {
+
+APIRET kernel_error(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+} // namespace pm
+
+// Files open for reading only; the one thing the program writes is a printer port.
+APIRET DosOpen(const char* name, HFILE* file, ULONG* action, ULONG, ULONG, ULONG openFlags, ULONG openMode,
+               void*)
 {
     if (name == nullptr || file == nullptr)
         return ERROR_INVALID_PARAMETER;
     if (next_file_handle > UINT32_MAX)
         return ERROR_ACCESS_DENIED;
-    APIRET error = NO_ERROR;
-    int fd = open_regular_file(name, error);
-    if (fd < 0)
-        return error;
+    OpenFile opened;
+    if ((openMode & 0x7) != OPEN_ACCESS_READONLY) {
+        const int port = printer_port_number(name);
+        if (port == 0)
+            return ERROR_ACCESS_DENIED;
+        const APIRET error = open_printer_port(port, openFlags, opened);
+        if (error != NO_ERROR)
+            return error;
+    } else {
+        APIRET error = NO_ERROR;
+        opened.fd = open_regular_file(name, error);
+        if (opened.fd < 0)
+            return error;
+    }
     HFILE handle = static_cast<HFILE>(next_file_handle++);
     try {
-        open_files.emplace(handle, fd);
+        open_files.emplace(handle, opened);
     } catch (...) {
-        close(fd);
+        close_open_file(opened);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     *file = handle;
     if (action != nullptr)
         *action = file_existed;
     return NO_ERROR;
+}
+
+APIRET DosWrite(HFILE file, const void* buffer, ULONG length, ULONG* actual)
+{
+    auto it = open_files.find(file);
+    if (it == open_files.end())
+        return ERROR_INVALID_HANDLE;
+    if (actual == nullptr || (buffer == nullptr && length > 0))
+        return ERROR_INVALID_PARAMETER;
+    *actual = 0;
+    if (!it->second.printer)
+        return ERROR_ACCESS_DENIED;
+    return write_printer_port(it->second, static_cast<const char*>(buffer), length, actual);
 }
 
 APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
@@ -325,10 +365,9 @@ APIRET DosClose(HFILE file)
     auto it = open_files.find(file);
     if (it == open_files.end())
         return ERROR_INVALID_HANDLE;
-    // Not retried on EINTR: on Linux the descriptor is gone either way.
-    close(it->second);
+    OpenFile opened = it->second;
     open_files.erase(it);
-    return NO_ERROR;
+    return close_open_file(opened);
 }
 
 // Always committed, readable and writable, whatever the flags: that is all the program asks for.

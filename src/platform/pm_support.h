@@ -74,6 +74,18 @@ struct UpdateTraceEntry {
 };
 const std::vector<UpdateTraceEntry>& PmUpdateTrace();
 
+// ---- kernel calls ------------------------------------------------------------------------------
+
+// Makes directory searches fail as a directory that cannot be read does, whoever runs the tests (root
+// reads any directory): 0 every search fails to start, n > 0 each search fails after n entries,
+// -1 searches work again.
+void PmFailDirectoryListing(int afterEntries);
+// How long a printer port may keep a caller waiting without progress, in milliseconds; 0 puts back
+// the program's own bound.
+void PmSetPrinterPatience(int milliseconds);
+// The devices tried for LPT1 to LPT3 when no ZORVA_LPTn is set; null puts back /dev/lp0 to /dev/lp2.
+void PmSetPrinterDevices(const char* lpt1, const char* lpt2, const char* lpt3);
+
 // ---- message boxes -----------------------------------------------------------------------------
 
 // With a hook set, WinMessageBox calls it instead of showing a box and returns its answer.
