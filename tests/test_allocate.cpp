@@ -378,8 +378,10 @@ TEST_F(Allocate, ProfileButtonIsDrawnInTheDialogsColours)
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     ASSERT_TRUE(PmGrabWindow(button, pixels, w, h));
-    EXPECT_EQ(pixels[static_cast<std::size_t>(h - 1) * w] & 0xFFFFFF, PmColourRgb(CLR_RED) & 0xFFFFFF)
+    const uint32_t red = PmColourRgb(CLR_RED) & 0xFFFFFF;
+    EXPECT_EQ(pixels[static_cast<std::size_t>(h - 1) * w] & 0xFFFFFF, red)
         << "the outline's lower-left corner";
+    EXPECT_EQ(pixels[static_cast<std::size_t>(w - 1)] & 0xFFFFFF, red) << "the outline's upper-right corner";
 }
 
 } // namespace

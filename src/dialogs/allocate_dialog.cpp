@@ -248,7 +248,8 @@ void paint_profile_button(const USERBUTTON* button)
     WinDrawText(button->hps, -1, "Profile", &rect, text, CLR_PALEGRAY, DT_CENTER | DT_VCENTER);
     GpiSetColor(button->hps, CLR_RED);
     const POINTL lowerLeft{rect.xLeft, rect.yBottom};
-    const POINTL upperRight{rect.xRight, rect.yTop};
+    // The rectangle ends before its right and top edges; the box takes both corners in.
+    const POINTL upperRight{rect.xRight - 1, rect.yTop - 1};
     GpiMove(button->hps, &lowerLeft);
     GpiBox(button->hps, DRO_OUTLINE, &upperRight, 0, 0);
 }
