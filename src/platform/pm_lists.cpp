@@ -40,9 +40,10 @@ public:
         return blocks.back().back();
     }
 
-    void insert(std::size_t row, const std::string& text)
+    // Inserts `text` before `row`; `inOrder` when the caller found the row by sorted_row().
+    void insert(std::size_t row, const std::string& text, bool inOrder)
     {
-        if (sorted)
+        if (sorted && !inOrder)
             sorted = (row == 0 || (*this)[row - 1] <= text) && (row == count || text <= (*this)[row]);
         if (blocks.empty())
             blocks.emplace_back();
@@ -73,24 +74,34 @@ public:
     // does). While the items are in order a binary search finds it; else every item is looked at.
     std::size_t sorted_row(const std::string& text) const
     {
+        if (!sorted)
+            return linear_row(text);
+        const auto greater = std::upper_bound(
+            blocks.begin(), blocks.end(), text,
+            [](const std::string& t, const std::vector<std::string>& block) { return t < block.back(); });
         std::size_t row = 0;
-        for (const std::vector<std::string>& block : blocks) {
-            if (sorted && !(text < block.back())) {
-                row += block.size();
-                continue;
-            }
-            auto at = sorted ? std::upper_bound(block.begin(), block.end(), text)
-                             : std::find_if(block.begin(), block.end(),
-                                            [&](const std::string& item) { return item > text; });
-            if (at != block.end())
-                return row + static_cast<std::size_t>(at - block.begin());
-            row += block.size();
-        }
-        return row;
+        for (auto block = blocks.begin(); block != greater; ++block)
+            row += block->size();
+        if (greater == blocks.end())
+            return row;
+        return row + static_cast<std::size_t>(std::upper_bound(greater->begin(), greater->end(), text) -
+                                              greater->begin());
     }
 
 private:
     static constexpr std::size_t BLOCK_ITEMS = 512;
+
+    std::size_t linear_row(const std::string& text) const
+    {
+        std::size_t row = 0;
+        for (const std::vector<std::string>& block : blocks)
+            for (const std::string& item : block) {
+                if (item > text)
+                    return row;
+                ++row;
+            }
+        return row;
+    }
     std::vector<std::vector<std::string>> blocks;
     std::size_t count = 0;
     bool sorted = true; // every item so far is in ascending order
@@ -147,10 +158,11 @@ MRESULT list_message(ItemList& list, ULONG msg, MPARAM mp1, MPARAM mp2)
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         if (!text)
             return LIT_ERROR;
-        const int row = index == LIT_SORTASCENDING     ? static_cast<int>(list.items.sorted_row(text))
+        const bool sorted = index == LIT_SORTASCENDING;
+        const int row = sorted                         ? static_cast<int>(list.items.sorted_row(text))
                         : index >= 0 && index <= count ? index
                                                        : count;
-        list.items.insert(static_cast<std::size_t>(row), text);
+        list.items.insert(static_cast<std::size_t>(row), text, sorted);
         list.show_insert(row, list.items[static_cast<size_t>(row)]);
         return row;
     }
