@@ -220,7 +220,9 @@ wait "$pid" || fail "exit code $? after the shell checks"
 echo "e2e: resize, the Keyword option on the menu bar and the help window behaved"
 # ---- Allocate dialog (F4) ------------------------------------------------------------------------
 # F4 opens the dialog titled with the current directory (no leading slash); Escape leaves it open;
-# a typed name and Enter end it and open a second document, active one cascade step lower.
+# a name typed into the entry field (two Tabs from the file list, the first tab stop) and Enter end it
+# and open a second document, active one cascade step lower. The name holds a directory, so only the
+# typed name can open it, not the file list.
 "$zorva" PARSER.C &
 pid=$!
 timeout 20 xdotool search --sync --onlyvisible --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for Allocate"
@@ -235,7 +237,8 @@ xdotool key Escape
 sleep 0.5
 [ -n "$(xdotool search --onlyvisible --name "^${here#/}\$" 2>/dev/null)" ] || fail "Escape closed the Allocate dialog"
 xdotool windowactivate --sync "$dialog" 2>/dev/null
-xdotool type --delay 50 SORT.PAS
+xdotool key Tab Tab
+xdotool type --delay 50 include/parser.h
 xdotool key Return
 sleep 1.5
 [ -z "$(xdotool search --onlyvisible --name "^${here#/}\$" 2>/dev/null)" ] || fail "Enter left the Allocate dialog open"
