@@ -42,13 +42,15 @@ void set_pointer(LONG pointer)
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, pointer, FALSE));
 }
 
-// The text of the list's selected item into `name` (ALLOC_NAME_SIZE bytes): empty when none is.
+// The text of the list's selected item into `name` (ALLOC_NAME_SIZE bytes): empty when none is, and
+// when the item lies beyond what a 16-bit index reaches (a directory of more files than that), so
+// that a cut index never names another file.
 void selected_item(HWND dialog, USHORT list, char* name)
 {
     name[0] = 0;
-    const auto row = static_cast<SHORT>(
-        LONGFROMMR(WinSendDlgItemMsg(dialog, list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
-    if (row != LIT_NONE)
+    const LONG row =
+        LONGFROMMR(WinSendDlgItemMsg(dialog, list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (row >= 0 && row <= INT16_MAX)
         WinSendDlgItemMsg(dialog, list, LM_QUERYITEMTEXT, MPFROM2SHORT(row, ALLOC_NAME_SIZE), MPFROMP(name));
 }
 
