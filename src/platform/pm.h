@@ -885,10 +885,11 @@ APIRET DosExecPgm(char* objectName, LONG objectNameLength, ULONG flags, const ch
 // when it is set (a file, created and replaced as the open action says, or a device or pipe); else to
 // the device /dev/lp0..2 when it exists and opens; else to the default printer through the print
 // spooler's `lp`, found along PATH, fed on its standard input; else ERROR_FILE_NOT_FOUND. A port never
-// holds the caller for long: a pipe with no reader fails the open with ERROR_NOT_READY, and a write
-// that moves nothing for a few seconds fails with ERROR_WRITE_FAULT. DosClose of a port waits as long
-// for the spooler to take the output, then ends it; it fails with ERROR_WRITE_FAULT when the spooler
-// did not report success.
+// holds the caller for long: a pipe that finds no reader within a few seconds fails the open with
+// ERROR_NOT_READY; a write that moves nothing for as long fails with ERROR_WRITE_FAULT, and so does
+// every later write to that port, at once. DosClose of a port waits as long for the spooler to take
+// the output, then ends it; it fails with ERROR_WRITE_FAULT when a write failed or the spooler did not
+// report success.
 constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
 constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
 constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
