@@ -342,6 +342,38 @@ kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program af
 wait "$pid" || fail "exit code $? after the dialogs"
 echo "e2e: the Command and Colour dialogs behaved"
 
+# ---- Allocate dialog (F4) ------------------------------------------------------------------------
+# F4 opens the dialog titled with the current directory (no leading slash); Escape leaves it open;
+# a name typed into the entry field (two Tabs from the file list, the first tab stop) and Enter end it
+# and open a second document, active one cascade step lower. The name holds a directory, so only the
+# typed name can open it, not the file list.
+"$zorva" PARSER.C &
+pid=$!
+timeout 20 xdotool search --sync --onlyvisible --limit 1 --name '^Zorva$' >/dev/null || fail "no main window for Allocate"
+sleep 1
+here=$(pwd)
+xdotool key F4
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --limit 1 --name "^${here#/}\$") ||
+    fail "F4 showed no dialog titled ${here#/}"
+sleep 0.5
+import -window root "$work/allocate.png" && cp "$work/allocate.png" /tmp/zorva-e2e-allocate.png
+xdotool key Escape
+sleep 0.5
+[ -n "$(xdotool search --onlyvisible --name "^${here#/}\$" 2>/dev/null)" ] || fail "Escape closed the Allocate dialog"
+xdotool windowactivate --sync "$dialog" 2>/dev/null
+xdotool key Tab Tab
+xdotool type --delay 50 include/parser.h
+xdotool key Return
+sleep 1.5
+[ -z "$(xdotool search --onlyvisible --name "^${here#/}\$" 2>/dev/null)" ] || fail "Enter left the Allocate dialog open"
+second_y=$((title_y + 24))
+[ "$(pixel 200 $second_y)" = "#204090" ] || fail "Enter opened no active second document: $(pixel 200 $second_y)"
+[ "$(pixel 200 $title_y)" != "#204090" ] || fail "the first document stayed active over the second"
+xdotool key F3
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "F3 did not end the program after Allocate"; }
+wait "$pid" || fail "exit code $? after Allocate"
+echo "e2e: the Allocate dialog opened a typed name"
 # Sizing the main window: a burst of size changes, as a drag gives, then the program killed once its
 # loop has turned. The user profile holds the last size and the next start shows it.
 le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }

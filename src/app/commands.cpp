@@ -11,6 +11,7 @@
 #include "dialogs/select_window.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/print_dialog.h"
+#include "dialogs/allocate_dialog.h"
 #include "docs/documents.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
@@ -127,6 +128,7 @@ void observe_dialog_loads(DialogLoadObserver observer)
 PFNWP dialog_procedure(ULONG id)
 {
     switch (id) {
+    case DLG_ALLOCATE: return allocate_dialog_proc;
     case DLG_ABOUT: return about_dialog_proc;
     case DLG_SELECT_WINDOW: return select_window_dialog_proc;
     case DLG_COMMAND: return command_dialog_proc;

@@ -33,7 +33,8 @@ std::string to_cp437(const QString& text)
 {
     static const std::unordered_map<char16_t, char> bytes = [] {
         std::unordered_map<char16_t, char> m;
-        for (int b = 255; b >= 0; --b) {
+        // Byte 0 shows as a blank too, but it would end the text: a typed blank stays byte 32.
+        for (int b = 255; b >= 1; --b) {
             char c = static_cast<char>(b);
             m[from_cp437(&c, 1).at(0).unicode()] = c;
         }

@@ -7,9 +7,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QTimer>
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -18,26 +22,104 @@
 namespace pm {
 namespace {
 
+// The items of a list in blocks of a bounded size, so that an insertion moves the items of one
+// block and not of the whole list: filling a list with a hundred thousand names sorted stays fast.
+class ItemStore {
+public:
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+
+    const std::string& operator[](std::size_t row) const
+    {
+        for (const std::vector<std::string>& block : blocks) {
+            if (row < block.size())
+                return block[row];
+            row -= block.size();
+        }
+        assert(false && "list item beyond the last");
+        return blocks.back().back();
+    }
+
+    // Inserts `text` before `row`; `inOrder` when the caller found the row by sorted_row().
+    void insert(std::size_t row, const std::string& text, bool inOrder)
+    {
+        if (sorted && !inOrder)
+            sorted = (row == 0 || (*this)[row - 1] <= text) && (row == count || text <= (*this)[row]);
+        if (blocks.empty())
+            blocks.emplace_back();
+        std::size_t at = 0;
+        while (at + 1 < blocks.size() && row > blocks[at].size()) {
+            row -= blocks[at].size();
+            ++at;
+        }
+        std::vector<std::string>& block = blocks[at];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(row), text);
+        ++count;
+        if (block.size() >= 2 * BLOCK_ITEMS) {
+            std::vector<std::string> upper(std::make_move_iterator(block.begin() + BLOCK_ITEMS),
+                                           std::make_move_iterator(block.end()));
+            block.resize(BLOCK_ITEMS);
+            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(upper));
+        }
+    }
+
+    void clear()
+    {
+        blocks.clear();
+        count = 0;
+        sorted = true;
+    }
+
+    // The row of the first item that compares greater than `text`, byte by byte (the end when none
+    // does). While the items are in order a binary search finds it; else every item is looked at.
+    std::size_t sorted_row(const std::string& text) const
+    {
+        if (!sorted)
+            return linear_row(text);
+        const auto greater = std::upper_bound(
+            blocks.begin(), blocks.end(), text,
+            [](const std::string& t, const std::vector<std::string>& block) { return t < block.back(); });
+        std::size_t row = 0;
+        for (auto block = blocks.begin(); block != greater; ++block)
+            row += block->size();
+        if (greater == blocks.end())
+            return row;
+        return row + static_cast<std::size_t>(std::upper_bound(greater->begin(), greater->end(), text) -
+                                              greater->begin());
+    }
+
+private:
+    static constexpr std::size_t BLOCK_ITEMS = 512;
+
+    std::size_t linear_row(const std::string& text) const
+    {
+        std::size_t row = 0;
+        for (const std::vector<std::string>& block : blocks)
+            for (const std::string& item : block) {
+                if (item > text)
+                    return row;
+                ++row;
+            }
+        return row;
+    }
+    std::vector<std::vector<std::string>> blocks;
+    std::size_t count = 0;
+    bool sorted = true; // every item so far is in ascending order
+};
+
 // What the LM_ messages need of a list: the items as the program gave them, and the view showing
 // them. Changes the program makes tell the owner nothing unless a message says so (LM_SELECTITEM).
 class ItemList {
 public:
     virtual ~ItemList() = default;
-    std::vector<std::string> items;
+    ItemStore items;
 
     virtual void show_insert(int row, const std::string& text) = 0;
     virtual void show_clear() = 0;
-    virtual int selection() const = 0;
+    virtual int selection() = 0;
     // Selects `row` (-1: nothing), telling the owner as a choice of the user's would.
     virtual void select(int row) = 0;
 };
-
-// Sorted insertion compares bytes, so the order is the same in every locale.
-int sorted_row(const std::vector<std::string>& items, const std::string& text)
-{
-    auto at = std::find_if(items.begin(), items.end(), [&](const std::string& item) { return item > text; });
-    return static_cast<int>(at - items.begin());
-}
 
 bool same_text(const std::string& item, const char* text, bool exactCase)
 {
@@ -53,7 +135,7 @@ bool same_text(const std::string& item, const char* text, bool exactCase)
 }
 
 // Whole items only, from the item after `after` (LIT_FIRST: from the first) round to it.
-int search(const std::vector<std::string>& items, const char* text, USHORT flags, int after)
+int search(const ItemStore& items, const char* text, USHORT flags, int after)
 {
     const int count = static_cast<int>(items.size());
     const int first = after < 0 || after >= count ? 0 : after + 1;
@@ -76,10 +158,11 @@ MRESULT list_message(ItemList& list, ULONG msg, MPARAM mp1, MPARAM mp2)
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         if (!text)
             return LIT_ERROR;
-        const int row = index == LIT_SORTASCENDING     ? sorted_row(list.items, text)
+        const bool sorted = index == LIT_SORTASCENDING;
+        const int row = sorted                         ? static_cast<int>(list.items.sorted_row(text))
                         : index >= 0 && index <= count ? index
                                                        : count;
-        list.items.insert(list.items.begin() + row, text);
+        list.items.insert(static_cast<std::size_t>(row), text, sorted);
         list.show_insert(row, list.items[static_cast<size_t>(row)]);
         return row;
     }
@@ -129,45 +212,90 @@ ItemList* item_list(HWND hwnd)
 
 // ---- list boxes -------------------------------------------------------------------------------
 
-class ListBox : public QListWidget, public ItemList {
+// The view reads the items themselves. While nothing is selected, insertions are shown together at
+// the next turn of the event loop, so that a long fill costs the view one reset and not one update
+// per item.
+class ItemModel : public QAbstractListModel {
 public:
-    explicit ListBox(QWidget* parent) : QListWidget(parent)
+    ItemModel(const ItemStore& items, QObject* parent) : QAbstractListModel(parent), items(items) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown; }
+    QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role != Qt::DisplayRole || !index.isValid() ||
+            static_cast<std::size_t>(index.row()) >= items.size())
+            return {};
+        const std::string& text = items[static_cast<std::size_t>(index.row())];
+        return from_cp437(text.data(), static_cast<int>(text.size()));
+    }
+    void insert_row(int row)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        ++shown;
+        endInsertRows();
+    }
+    void show_all()
+    {
+        beginResetModel();
+        shown = static_cast<int>(items.size());
+        endResetModel();
+    }
+
+private:
+    const ItemStore& items;
+    int shown = 0; // the rows the view has been told of
+};
+
+class ListBox : public QListView, public ItemList {
+public:
+    explicit ListBox(QWidget* parent) : QListView(parent)
+    {
+        model = new ItemModel(items, this);
+        setModel(model);
         setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
         setUniformItemSizes(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         connect(selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
             if (!quiet)
                 notify_owner_of(this, LN_SELECT);
         });
-        connect(this, &QListWidget::doubleClicked, [this] { notify_owner_of(this, LN_ENTER); });
+        connect(this, &QListView::doubleClicked, [this] { notify_owner_of(this, LN_ENTER); });
     }
 
-    void show_insert(int row, const std::string& text) override
+    void show_insert(int row, const std::string&) override
     {
-        quiet = true;
-        insertItem(row, from_cp437(text.data(), static_cast<int>(text.size())));
-        quiet = false;
+        if (stale)
+            return;
+        if (selectionModel()->hasSelection()) {
+            quiet = true;
+            model->insert_row(row);
+            quiet = false;
+            return;
+        }
+        stale = true;
+        QTimer::singleShot(0, this, [this] {
+            if (stale)
+                show_items();
+        });
     }
-    void show_clear() override
+    void show_clear() override { show_items(); }
+    int selection() override
     {
-        quiet = true;
-        clear();
-        quiet = false;
-    }
-    int selection() const override
-    {
-        const QList<QListWidgetItem*> selected = selectedItems();
-        return selected.isEmpty() ? -1 : row(selected.first());
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.first().row();
     }
     void select(int row) override
     {
+        if (stale)
+            show_items();
         if (row < 0) {
             clearSelection();
             return;
         }
-        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-        scrollToItem(item(row));
+        const QModelIndex index = model->index(row);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
     }
 
 protected:
@@ -177,11 +305,36 @@ protected:
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
             notify_owner_of(this, LN_ENTER);
         else
-            QListWidget::keyPressEvent(e);
+            QListView::keyPressEvent(e);
+    }
+    // Whatever reaches the list (a key, a click, a paint) finds every item shown.
+    bool event(QEvent* e) override
+    {
+        if (stale)
+            show_items();
+        return QListView::event(e);
+    }
+    bool viewportEvent(QEvent* e) override
+    {
+        if (stale)
+            show_items();
+        return QListView::viewportEvent(e);
     }
 
 private:
     bool quiet = false; // the program is changing the items: no LN_SELECT from Qt's bookkeeping
+    bool stale = false; // items were inserted that the view has not been told of
+    ItemModel* model = nullptr;
+
+    // Tells the view of every item at once; nothing was selected while it was stale.
+    void show_items()
+    {
+        quiet = true;
+        model->show_all();
+        executeDelayedItemsLayout();
+        stale = false;
+        quiet = false;
+    }
 };
 
 // ---- combo boxes ------------------------------------------------------------------------------
@@ -213,7 +366,7 @@ public:
     {
         keeping_entry([&] { clear(); });
     }
-    int selection() const override { return currentIndex(); }
+    int selection() override { return currentIndex(); }
     void select(int row) override
     {
         if (row >= 0)

@@ -53,6 +53,27 @@ const DlgItemDef PRINT_DIALOG[] = {
     {807, WC_STATIC, "End record", 112, 54, 55, 8, LEFT_LABEL, 0},
 };
 
+constexpr ULONG GROUP_LABEL = LINE_OF_TEXT | WS_GROUP;
+constexpr ULONG BUTTON = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+const DlgItemDef ALLOCATE[] = {
+    {DLG_ALLOCATE, WC_FRAME, "Dialog Title", 69, 56, 247, 152, DIALOG_FRAME, FCF_TITLEBAR | FCF_SYSMENU},
+    {107, WC_STATIC, "File", 10, 85, 20, 8, GROUP_LABEL, 0},
+    {108, WC_STATIC, "Directory", 130, 85, 49, 8, GROUP_LABEL, 0},
+    {DID_ALLOC_FILES, WC_LISTBOX, "", 10, 35, 115, 50, WS_VISIBLE | WS_TABSTOP, 0},
+    {DID_ALLOC_DIRS, WC_LISTBOX, "", 130, 35, 110, 50, WS_VISIBLE | WS_TABSTOP, 0},
+    {111, WC_STATIC, "Open file name", 32, 136, 87, 8, GROUP_LABEL, 0},
+    {DID_ALLOC_NAME, WC_COMBOBOX, "", 30, 105, 177, 28, WS_VISIBLE | WS_GROUP | WS_TABSTOP | CBS_DROPDOWN, 0},
+    {104, WC_STATIC, "Drive", 50, 101, 33, 8, GROUP_LABEL, 0},
+    {DID_ALLOC_DRIVE, WC_SPINBUTTON, "", 90, 100, 31, 12,
+     WS_VISIBLE | WS_GROUP | WS_TABSTOP | SPBS_MASTER | SPBS_READONLY, 0},
+    {DID_ALLOC_OK, WC_BUTTON, "Ok", 142, 98, 33, 15, BUTTON, 0},
+    {DID_ALLOC_ENTER, WC_BUTTON, "Enter", 19, 5, 40, 20, BUTTON | BS_DEFAULT, 0},
+    {DID_ALLOC_CANCEL, WC_BUTTON, "Cancel", 74, 5, 40, 20, BUTTON, 0},
+    {DID_ALLOC_TRANSFER, WC_BUTTON, "Transfer", 126, 5, 45, 20, BUTTON, 0},
+    {DID_ALLOC_PROFILE, WC_BUTTON, "Profile", 183, 5, 40, 20, WS_VISIBLE | WS_TABSTOP | BS_USERBUTTON, 0},
+};
+
 static_assert(RES_MAIN == 256, "the About box shows the main window's icon");
 
 const DlgItemDef SELECT_WINDOW[] = {
@@ -63,7 +84,6 @@ const DlgItemDef SELECT_WINDOW[] = {
      WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 0},
     {DID_SELECT_CANCEL, WC_BUTTON, "Cancel", 109, 6, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
-
 
 const DlgItemDef COMMAND_BOX[] = {
     {DLG_COMMAND, WC_FRAME, "Command", 77, 73, 233, 115, DIALOG_FRAME, FCF_TITLEBAR | FCF_SYSMENU},
@@ -95,4 +115,5 @@ void register_dialog_templates()
     PmRegisterDialog(DLG_COLOUR, COLOUR_BOX, std::size(COLOUR_BOX));
     PmRegisterDialog(DLG_FONT, FONT_DIALOG, std::size(FONT_DIALOG));
     PmRegisterDialog(DLG_PRINT, PRINT_DIALOG, std::size(PRINT_DIALOG));
+    PmRegisterDialog(DLG_ALLOCATE, ALLOCATE, std::size(ALLOCATE));
 }
