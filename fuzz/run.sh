@@ -14,7 +14,7 @@ shift
 seconds=${ZORVA_FUZZ_SECONDS:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scanners fuzz_blocks fuzz_records fuzz_profile)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_scanners fuzz_blocks fuzz_records fuzz_profile fuzz_command fuzz_typed_name)
 
 # Longest input per target: a few records' worth for the scanners, whole small files for the rest.
 max_len_of() {
@@ -22,6 +22,8 @@ max_len_of() {
     fuzz_scanners | fuzz_blocks) echo 1024 ;;
     fuzz_records) echo 65536 ;;
     fuzz_profile) echo 8192 ;;
+    fuzz_command) echo 256 ;;
+    fuzz_typed_name) echo 12288 ;;
     *) echo 4096 ;;
     esac
 }

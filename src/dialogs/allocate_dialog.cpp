@@ -9,22 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-FileNameHistoryRecord FileNameHistory = {{" ", " ", " "}, 0};
-
-void reset_file_name_history()
-{
-    for (char* entry : FileNameHistory.entries)
-        std::strcpy(entry, " ");
-    FileNameHistory.next = 0;
-}
-
-void add_to_history(const char* name)
-{
-    char* entry = FileNameHistory.entries[FileNameHistory.next];
-    std::snprintf(entry, ALLOC_NAME_SIZE, "%s", name);
-    FileNameHistory.next = (FileNameHistory.next + 1) % HISTORY_SIZE;
-}
-
 namespace {
 
 constexpr int DRIVE_COUNT = 26;
@@ -162,10 +146,7 @@ void open_typed_or_selected(HWND dialog)
         return;
     }
     add_to_history(name);
-    char upper[ALLOC_NAME_SIZE] = {};
-    const auto length = static_cast<int32_t>(std::strlen(name));
-    to_upper(name, length, upper, sizeof(upper) - 1);
-    open_file(dialog, name, language_of_name(upper));
+    open_file(dialog, name, language_of_typed_name(name));
 }
 
 void open_listed(HWND dialog)

@@ -1,6 +1,7 @@
 #include "dialogs/command_dialog.h"
 
 #include "app/settings.h"
+#include "dialogs/command_text.h"
 #include "docs/documents.h"
 #include "lang/scanners.h"
 #include "res/dialogs.h"
@@ -11,10 +12,6 @@
 CommandHistoryRecord CommandHistory;
 
 namespace {
-
-constexpr char SEARCH_ANY_CASE = '/';
-constexpr char SEARCH_AS_TYPED = '"';
-constexpr char GOTO_RECORD = ':';
 
 // Blank entries are listed too: the list shows the history as it is.
 void list_history(HWND dialog)
@@ -36,24 +33,16 @@ void remember(const char* command)
 // command is rejected: the dialog stays open for the reader to correct it.
 bool take_command(HWND dialog)
 {
-    const LONG length =
-        WinQueryDlgItemText(dialog, DID_COMMAND_TEXT, sizeof CommandState.text, CommandState.text);
-    if (length == 0)
+    char typed[sizeof CommandState.text];
+    const LONG length = WinQueryDlgItemText(dialog, DID_COMMAND_TEXT, sizeof typed, typed);
+    const CommandOutcome outcome = store_command(typed, length, &CommandState);
+    if (outcome == CommandOutcome::Empty)
         return true;
-    CommandState.length = length;
-    const char command = CommandState.text[0];
-    if (command != SEARCH_ANY_CASE && command != SEARCH_AS_TYPED && command != GOTO_RECORD) {
+    if (outcome == CommandOutcome::Rejected) {
         WinMessageBox(HWND_DESKTOP, main_frame, "Inavlid Command !", "Error !", MESSAGE_BOX_ID,
                       MB_OK | MB_WARNING | MB_MOVEABLE);
         return false;
     }
-    CommandState.pending = 1;
-    if (command == SEARCH_ANY_CASE)
-        to_upper(CommandState.text + 1, length - 1, CommandState.searchText, sizeof CommandState.searchText);
-    else if (command == SEARCH_AS_TYPED)
-        std::memcpy(CommandState.searchText, CommandState.text + 1, static_cast<size_t>(length - 1));
-    if (command != GOTO_RECORD)
-        CommandState.searchLength = length - 1;
     remember(CommandState.text);
     WinInvalidateRect(current_document, nullptr, TRUE);
     WinDismissDlg(dialog, 0);
