@@ -63,15 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool known = command == SEARCH_ANY_CASE || command == SEARCH_AS_TYPED || command == GOTO_RECORD;
         FUZZ_REQUIRE(outcome == (known ? CommandOutcome::Accepted : CommandOutcome::Rejected));
     }
+    FUZZ_REQUIRE(state.length == (readable == 0 ? before.length : readable));
     if (outcome != CommandOutcome::Accepted) {
-        FUZZ_REQUIRE(state.length == before.length && state.searchLength == before.searchLength);
+        FUZZ_REQUIRE(state.searchLength == before.searchLength);
         FUZZ_REQUIRE(state.pending == before.pending);
         FUZZ_REQUIRE(std::memcmp(state.searchText, before.searchText, sizeof state.searchText) == 0);
         return 0;
     }
 
     FUZZ_REQUIRE(state.pending == 1);
-    FUZZ_REQUIRE(state.length == readable && state.length >= 1 && state.length <= TEXT_SIZE - 1);
+    FUZZ_REQUIRE(state.length >= 1 && state.length <= TEXT_SIZE - 1);
     const char command = state.text[0];
     if (command == GOTO_RECORD) {
         FUZZ_REQUIRE(state.searchLength == before.searchLength);

@@ -7,6 +7,7 @@
 #include "res/dialogs.h"
 #include "view/shared_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 CommandHistoryRecord CommandHistory;
@@ -24,8 +25,7 @@ void list_history(HWND dialog)
 void remember(const char* command)
 {
     char* entry = CommandHistory.entries[CommandHistory.next];
-    std::strncpy(entry, command, sizeof CommandHistory.entries[0] - 1);
-    entry[sizeof CommandHistory.entries[0] - 1] = 0;
+    std::snprintf(entry, sizeof CommandHistory.entries[0], "%s", command);
     CommandHistory.next = (CommandHistory.next + 1) % COMMAND_HISTORY_SIZE;
 }
 

@@ -15,10 +15,10 @@ CommandOutcome store_command(const char* typed, int32_t length, CommandRecord* s
     state->text[length] = 0;
     if (length == 0)
         return CommandOutcome::Empty;
+    state->length = length;
     const char command = state->text[0];
     if (command != SEARCH_ANY_CASE && command != SEARCH_AS_TYPED && command != GOTO_RECORD)
         return CommandOutcome::Rejected;
-    state->length = length;
     state->pending = 1;
     if (command == SEARCH_ANY_CASE)
         to_upper(state->text + 1, length - 1, state->searchText, sizeof state->searchText);

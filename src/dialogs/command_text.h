@@ -13,7 +13,8 @@ constexpr char GOTO_RECORD = ':';
 enum class CommandOutcome { Empty, Rejected, Accepted };
 
 // Copies `typed` (`length` characters, cut to what `state->text` holds with its zero) into
-// `state->text` whatever the outcome. An accepted command also sets the length, the search text
-// (upper-cased for '/', as typed for '"', untouched for ':') and marks the command pending; a rejected
-// or empty one changes nothing more. Only the first character is judged.
+// `state->text` whatever the outcome, and sets the length unless the text is empty. An accepted
+// command also sets the search text (upper-cased for '/', as typed for '"', untouched for ':') and
+// marks the command pending; a rejected or empty one changes nothing more. Only the first character
+// is judged.
 CommandOutcome store_command(const char* typed, int32_t length, CommandRecord* state);
