@@ -1,6 +1,7 @@
 // A day of reading in a few minutes: the program starts as it always does, then its own message loop
 // carries a reader's session round and round (open a document, scroll, isolate a word, open a label
-// window and an include window, collapse a block, search, tile, close all), through the messages a
+// window and an include window, collapse a block, search, open and cancel every dialog, print a range
+// to a file port, tile, close all), through the messages a
 // person's keys, clicks, drops and menu choices cause. Every so many cycles it reports what the
 // process holds, so that a slow leak or a structure that grows with every window shows.
 //
@@ -14,6 +15,7 @@
 #include "lang/scanners.h"
 #include "lang/tables.h"
 #include "platform/pm_support.h"
+#include "res/dialogs.h"
 #include "res/ids.h"
 #include "view/shared_state.h"
 
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -91,7 +94,9 @@ struct SoakRun {
     int reportEvery;    // cycles between reports
     int cycle;          // the cycle running, from 0
     std::string source; // the document opened every cycle
+    std::string port;   // the file LPT1 prints into
     HWND doc;           // its client this cycle
+    HWND dialog;        // the dialog the last open step brought up
     int failures;
     std::map<std::string, int> boxes; // message boxes by text
 } run;
@@ -145,10 +150,47 @@ int open_slots()
 // Each acts as the user would and then, once the loop has delivered what that caused, checks the
 // outcome: null when it is as it should be, else what went wrong.
 
+void post_command(USHORT id)
+{
+    WinPostMsg(main_client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+// The active window when it is a dialog (not the main window nor a document) titled `title` (null:
+// any title), kept in run.dialog; else 0.
+HWND active_dialog(const char* title)
+{
+    const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (active == 0 || active == main_frame)
+        return 0;
+    for (const DocumentSlot& slot : document_table)
+        if (slot.client != 0 && slot.frame == active)
+            return 0;
+    char text[4096] = "";
+    WinQueryWindowText(active, sizeof text, text);
+    if (title != nullptr && std::strcmp(title, text) != 0)
+        return 0;
+    run.dialog = active;
+    return active;
+}
+
+// Even cycles open through the Allocate dialog, odd ones by a drop.
+void ask_to_open()
+{
+    run.dialog = 0;
+    if (run.cycle % 2 == 0)
+        post_command(CMD_ALLOCATE);
+}
+const char* asked_to_open()
+{
+    return run.cycle % 2 != 0 || active_dialog(nullptr) ? nullptr : "the Allocate dialog did not come up";
+}
+
 void open_source()
 {
     if (run.cycle % 2 == 0) {
-        open_document(run.source.c_str(), main_client, language_of_name(run.source.c_str()));
+        WinSetDlgItemText(run.dialog, DID_ALLOC_NAME, run.source.c_str());
+        WinSendMsg(run.dialog, WM_COMMAND, MPFROMSHORT(DID_ALLOC_ENTER),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     } else if (!PmSendDrop(main_client, {run.source})) {
         std::fprintf(stderr, "cycle %d: the drop was refused\n", run.cycle);
         ++run.failures;
@@ -164,6 +206,8 @@ const char* source_opened()
         if (run.source == title)
             run.doc = slot.client;
     }
+    if (run.cycle % 2 == 0 && WinIsWindow(anchor_block, run.dialog))
+        return "the Allocate dialog stayed open";
     return run.doc != 0 && open_slots() == 1 ? nullptr : "the document did not open alone";
 }
 
@@ -277,9 +321,69 @@ const char* found()
                                                                               : "the search did not move";
 }
 
-void post_command(USHORT id)
+// ---- the dialogs: each opened from its menu choice and dismissed by its Cancel command ----------------
+
+struct DialogUse {
+    USHORT command;
+    const char* title; // null: any (Allocate's names the current directory)
+    USHORT cancel;     // Allocate leaves Escape alone; its Cancel button ends it
+};
+const DialogUse DIALOGS[] = {
+    {CMD_ALLOCATE, nullptr, DID_ALLOC_CANCEL},
+    {CMD_COMMAND, "Command", DID_CANCEL},
+    {CMD_FONT, "Font", DID_CANCEL},
+    {CMD_COLOUR, "Colour", DID_CANCEL},
+    {CMD_PRINT, "Print", DID_CANCEL},
+    {CMD_SELECT_WINDOW, "Select Window", DID_CANCEL},
+    {CMD_ABOUT, "About", DID_CANCEL},
+};
+
+template <int N> void open_dialog()
 {
-    WinPostMsg(main_client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    run.dialog = 0;
+    post_command(DIALOGS[N].command);
+}
+template <int N> const char* dialog_open()
+{
+    return active_dialog(DIALOGS[N].title) ? nullptr : "the dialog did not come up";
+}
+template <int N> void cancel_dialog()
+{
+    WinPostMsg(run.dialog, WM_COMMAND, MPFROMSHORT(DIALOGS[N].cancel),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+}
+const char* dialog_closed()
+{
+    return !WinIsWindow(anchor_block, run.dialog) && WinQueryActiveWindow(HWND_DESKTOP) != run.dialog
+               ? nullptr
+               : "the dialog stayed";
+}
+
+constexpr int PRINT_DIALOG = 4;
+
+// Records 1 to 10 of the current document to LPT1, a file: the Print button as a click.
+void print_range()
+{
+    WinSetDlgItemText(run.dialog, DID_PRINT_START, "1");
+    WinSetDlgItemText(run.dialog, DID_PRINT_END, "10");
+    const HWND button = WinWindowFromID(run.dialog, DID_PRINT_PRINT);
+    PmSendMouse(button, 1, 0, 4, 4);
+    PmSendMouse(button, 1, 1, 4, 4);
+}
+// Ten records, each ending in CR LF; the file goes so that the next print has to make it again.
+const char* printed()
+{
+    std::ifstream in(run.port, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code error;
+    std::filesystem::remove(run.port, error);
+    if (WinIsWindow(anchor_block, run.dialog))
+        return "the Print dialog stayed";
+    std::size_t lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        ++lines;
+    return lines == 10 && bytes.ends_with("\r\n") ? nullptr : "the range did not reach the port";
 }
 
 void tile()
@@ -306,9 +410,10 @@ struct Step {
     const char* (*check)();
 };
 
-// One cycle. The dialogs go in here as further rows: open one, work it, close it.
+// One cycle.
 const Step CYCLE[] = {
-    {"open the document (open, then drop)", open_source, source_opened},
+    {"Allocate for the document (every other cycle)", ask_to_open, asked_to_open},
+    {"open the document (Allocate, then drop)", open_source, source_opened},
     {"Page Down", page_down, scrolled},
     {"goto the definition", goto_definition, at_definition},
     {"isolate its name", isolate_name, name_isolated},
@@ -318,6 +423,22 @@ const Step CYCLE[] = {
     {"goto the brace", goto_brace, at_brace},
     {"double click: collapse the block", collapse, collapsed},
     {"search", search, found},
+    {"open Allocate", open_dialog<0>, dialog_open<0>},
+    {"cancel Allocate", cancel_dialog<0>, dialog_closed},
+    {"open Command", open_dialog<1>, dialog_open<1>},
+    {"cancel Command", cancel_dialog<1>, dialog_closed},
+    {"open Font", open_dialog<2>, dialog_open<2>},
+    {"cancel Font", cancel_dialog<2>, dialog_closed},
+    {"open Colour", open_dialog<3>, dialog_open<3>},
+    {"cancel Colour", cancel_dialog<3>, dialog_closed},
+    {"open Print", open_dialog<4>, dialog_open<4>},
+    {"cancel Print", cancel_dialog<4>, dialog_closed},
+    {"open Select Window", open_dialog<5>, dialog_open<5>},
+    {"cancel Select Window", cancel_dialog<5>, dialog_closed},
+    {"open About", open_dialog<6>, dialog_open<6>},
+    {"cancel About", cancel_dialog<6>, dialog_closed},
+    {"open Print to print", open_dialog<PRINT_DIALOG>, dialog_open<PRINT_DIALOG>},
+    {"print records 1 to 10 to LPT1", print_range, printed},
     {"Tile", tile, tiled},
     {"Close All", close_all, all_closed},
 };
@@ -512,6 +633,8 @@ int main(int argc, char** argv)
     PmSetUserProfilePath((home / "user-profile.ini").c_str());
     setenv("INCLUDE", ZORVA_SOURCE_DIR "/samples/include", 1);
     run.source = ZORVA_SOURCE_DIR "/samples/PARSER.C";
+    run.port = (home / "lpt1.out").string();
+    setenv("ZORVA_LPT1", run.port.c_str(), 1);
 
     // Start-up as the program's main() does it.
     reset_settings();
