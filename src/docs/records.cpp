@@ -47,22 +47,18 @@ inline bool take_line_end(Cutter& cut, std::size_t position)
 }
 
 #if defined(__SSE2__)
-// Bit i set where byte i of the 32 is a carriage return (`cr`) or a line feed (`lf`).
-struct LineEndMasks {
-    uint32_t cr;
-    uint32_t lf;
-};
-
-inline LineEndMasks line_end_masks(const unsigned char* p)
+// Bit i set where byte i of the 32 is a carriage return or a line feed.
+inline uint32_t line_end_mask(const unsigned char* p)
 {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const __m128i cr = _mm_set1_epi8(static_cast<char>(CARRIAGE_RETURN));
     const __m128i lf = _mm_set1_epi8(static_cast<char>(LINE_FEED));
-    const auto mask = [](__m128i bytes, __m128i wanted) {
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    };
-    return {mask(low, cr) | (mask(high, cr) << 16), mask(low, lf) | (mask(high, lf) << 16)};
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const uint32_t lowMask = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf))));
+    const uint32_t highMask = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf))));
+    return lowMask | (highMask << 16);
 }
 #endif
 
@@ -73,8 +69,7 @@ bool cut_records(Cutter& cut, std::size_t from, std::size_t to)
     std::size_t i = from;
 #if defined(__SSE2__)
     for (; i + 32 <= to; i += 32) {
-        const LineEndMasks masks = line_end_masks(cut.text + i);
-        uint32_t mask = masks.cr | masks.lf;
+        uint32_t mask = line_end_mask(cut.text + i);
         while (mask != 0) {
             const std::size_t position = i + static_cast<std::size_t>(__builtin_ctz(mask));
             mask &= mask - 1;
