@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build, an address+undefined sanitizer build, a thread sanitizer build
-# of the code that shares work among threads, and the fuzz targets (clang, libFuzzer) run for a
-# bounded time each (ZORVA_FUZZ_SECONDS, default 30).
+# of the kernel calls (a large read is shared among threads), and the fuzz targets (clang, libFuzzer)
+# run for a bounded time each (ZORVA_FUZZ_SECONDS, default 30).
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh"
@@ -29,10 +29,10 @@ ctest --test-dir "$top/build-sanitize" --output-on-failure
 echo "== a short soak under the sanitizers (the long one: build/tests/zorva_soak)"
 "$top/build-sanitize/tests/zorva_soak" 200 100
 
-echo "== thread sanitizer build (the record index and the kernel calls; the toolkit is not instrumented, so no window tests)"
+echo "== thread sanitizer build (the kernel calls; the toolkit is not instrumented, so no window tests)"
 cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVA_TSAN=ON -DZORVA_BENCH=OFF >/dev/null
-ninja -C "$top/build-tsan"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$top/build-tsan" --output-on-failure
+ninja -C "$top/build-tsan" zorva_kernel_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$top/build-tsan" -R '^kernel$' --output-on-failure
 
 echo "== fuzz targets"
 "$top/fuzz/run.sh" "$top/build-fuzz"

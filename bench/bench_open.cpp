@@ -1,7 +1,7 @@
 // Opening a large file: the opener's kernel calls and its record index, against what a competent
 // reader does with the same file: the same read (the layer's, with its threads and its pages) and a
-// vectorised line count (as `wc -l` does) shared among as many threads as the index cutting uses.
-// Times are wall clock, and the processor time of every thread of the process.
+// vectorised line count, as `wc -l` does, in one thread as the index is cut in one. Times are wall
+// clock, and the processor time of every thread of the process.
 #include "docs/documents.h"
 #include "platform/pm.h"
 #include "ratios.h"
@@ -10,15 +10,12 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -118,33 +115,6 @@ std::size_t count_line_feeds(const char* data, std::size_t size)
     return avx2 ? count_line_feeds_avx2(data, size) : count_line_feeds_sse2(data, size);
 }
 
-// As many threads as the opener's index cutting, each counting its share.
-unsigned cutting_threads()
-{
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-}
-
-std::size_t count_line_feeds_shared(const char* data, std::size_t size)
-{
-    const unsigned threads = cutting_threads();
-    const std::size_t share = size / threads;
-    std::vector<std::size_t> counts(threads, 0);
-    std::vector<std::thread> helpers;
-    for (unsigned k = 1; k < threads; ++k) {
-        const std::size_t from = k * share;
-        const std::size_t to = k + 1 == threads ? size : from + share;
-        helpers.emplace_back(
-            [&counts, k, data, from, to] { counts[k] = count_line_feeds(data + from, to - from); });
-    }
-    counts[0] = count_line_feeds(data, share);
-    for (std::thread& helper : helpers)
-        helper.join();
-    std::size_t lines = 0;
-    for (std::size_t count : counts)
-        lines += count;
-    return lines;
-}
-
 // ---- reading as the opener does ----------------------------------------------------------------
 
 // The opener's kernel calls: open, size, one block of that size, one read, close. The block is the
@@ -187,7 +157,7 @@ std::size_t reference_open(const Sample* sample)
 {
     uint32_t size = 0;
     char* text = read_whole(sample->path.c_str(), &size);
-    const std::size_t lines = count_line_feeds_shared(text, size);
+    const std::size_t lines = count_line_feeds(text, size);
     DosFreeMem(text);
     return lines;
 }
@@ -229,7 +199,7 @@ void bm_reference_count_in_memory(benchmark::State& state, const Sample* sample)
     uint32_t size = 0;
     char* text = read_whole(sample->path.c_str(), &size);
     for (auto _ : state)
-        check_count(state, sample, count_line_feeds_shared(text, size));
+        check_count(state, sample, count_line_feeds(text, size));
     DosFreeMem(text);
 }
 

@@ -1,6 +1,5 @@
 // Cutting a fuzzed file into records through a chain of index blocks, as the opener does, then
-// reaching every record again with find_record; and the same cutting shared among threads, which
-// must give the very same blocks.
+// reaching every record again with find_record.
 #include "fuzz_support.h"
 
 #include "docs/documents.h"
@@ -13,8 +12,7 @@ uint32_t block_capacity(uint32_t remainder, uint32_t smallCapacity)
     return smallCapacity > 0 ? smallCapacity : remainder / 40 + 1024;
 }
 
-// The index chain of the file; `workers` above 1 shares each block's cutting with pieces of any size.
-DocumentSlot index_file(const Piece& file, uint32_t smallCapacity, unsigned workers)
+void index_and_check(const Piece& file, uint32_t smallCapacity)
 {
     DocumentSlot slot{};
     slot.text = file.data();
@@ -28,29 +26,13 @@ DocumentSlot index_file(const Piece& file, uint32_t smallCapacity, unsigned work
         block->count = 0;
         *link = block;
         link = &block->next;
-        const uint32_t offset = slot.size - remainder;
-        const uint32_t left =
-            workers > 1 ? split_records_shared(slot.text, block, capacity, offset, slot.size, workers, 1)
-                        : split_records(slot.text, block, capacity, offset, slot.size);
+        const uint32_t left = split_records(slot.text, block, capacity, slot.size - remainder, slot.size);
         FUZZ_REQUIRE(block->count >= 0 && static_cast<uint32_t>(block->count) <= capacity);
         FUZZ_REQUIRE(left < remainder || (left == 0 && remainder == 0));
         remainder = left;
         slot.records += block->count;
     }
-    return slot;
-}
 
-void free_index(DocumentSlot& slot)
-{
-    while (slot.lines != nullptr) {
-        LineIndexBlock* next = slot.lines->next;
-        std::free(slot.lines);
-        slot.lines = next;
-    }
-}
-
-void check_index(const DocumentSlot& slot)
-{
     // Every entry lies inside the text, after the one before it.
     std::size_t previousEnd = 0;
     int32_t entries = 0;
@@ -70,31 +52,12 @@ void check_index(const DocumentSlot& slot)
         ++reached;
     FUZZ_REQUIRE(reached == entries);
     FUZZ_REQUIRE(find_record(&slot, -1) == nullptr);
-}
 
-bool same_blocks(const DocumentSlot& one, const DocumentSlot& other)
-{
-    const LineIndexBlock* a = one.lines;
-    const LineIndexBlock* b = other.lines;
-    for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
-        if (a->count != b->count)
-            return false;
-        for (int32_t i = 0; i < a->count; ++i) {
-            if (a->entries[i].offset != b->entries[i].offset || a->entries[i].length != b->entries[i].length)
-                return false;
-        }
+    while (slot.lines != nullptr) {
+        LineIndexBlock* next = slot.lines->next;
+        std::free(slot.lines);
+        slot.lines = next;
     }
-    return a == nullptr && b == nullptr;
-}
-
-void index_and_check(const Piece& file, uint32_t smallCapacity, unsigned workers)
-{
-    DocumentSlot one = index_file(file, smallCapacity, 1);
-    check_index(one);
-    DocumentSlot shared = index_file(file, smallCapacity, workers);
-    FUZZ_REQUIRE(same_blocks(one, shared));
-    free_index(one);
-    free_index(shared);
 }
 
 } // namespace
@@ -102,11 +65,9 @@ void index_and_check(const Piece& file, uint32_t smallCapacity, unsigned workers
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Piece file(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
-    // The first byte picks the threads that share the cutting, and a small block capacity for a
-    // second indexing of the same text.
-    const unsigned workers = size > 0 ? 2 + data[0] % 3 : 2;
-    index_and_check(file, 0, workers);
+    index_and_check(file, 0);
+    // The first byte also picks a small block capacity for a second indexing of the same text.
     if (size > 0)
-        index_and_check(file, 1 + data[0] % 8, workers);
+        index_and_check(file, 1 + data[0] % 8);
     return 0;
 }

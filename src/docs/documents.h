@@ -61,11 +61,6 @@ std::size_t line_block_bytes(uint32_t capacity);
 // further block, 0 when all are done.
 uint32_t split_records(const char* text, LineIndexBlock* block, uint32_t capacity, uint32_t offset,
                        uint32_t size);
-// The same as split_records, the text shared out among up to `workers` threads (the caller's among
-// them) when each gets at least `minPiece` bytes. Each thread writes its own entries of the block; all
-// are joined before it returns.
-uint32_t split_records_shared(const char* text, LineIndexBlock* block, uint32_t capacity, uint32_t offset,
-                              uint32_t size, unsigned workers, uint32_t minPiece);
 // The record of 0-based `index`, or null when the slot holds fewer records.
 const LineEntry* find_record(const DocumentSlot* slot, int32_t index);
 // The first byte of one of the slot's records.

@@ -3,9 +3,7 @@
 #include "docs/documents.h"
 #include "res/ids.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <thread>
 
 namespace {
 
@@ -13,10 +11,6 @@ constexpr ULONG COMMITTED_READ_WRITE = PAG_COMMIT | PAG_READ | PAG_WRITE;
 // One index entry per 40 bytes still to split, and 1024 spare.
 constexpr uint32_t BYTES_PER_ENTRY = 40;
 constexpr uint32_t SPARE_ENTRIES = 1024;
-// A large file is cut by several threads at once: the scan and the page faults of the fresh index
-// block are shared among the cores. A piece smaller than this is not worth a thread.
-constexpr uint32_t MIN_SHARED_PIECE = 8u << 20;
-constexpr unsigned MAX_CUTTING_THREADS = 4;
 
 // Opens the file read-only for sequential reading; never creates it.
 bool open_for_reading(const char* fileName, HFILE* file)
@@ -38,11 +32,6 @@ bool allocate_file_block(ULONG size, char** text)
         return false;
     *text = static_cast<char*>(block);
     return true;
-}
-
-unsigned cutting_threads()
-{
-    return std::clamp(std::thread::hardware_concurrency(), 1u, MAX_CUTTING_THREADS);
 }
 
 void fill_new_slot(DocumentSlot* slot, char* text, ULONG size, LanguageId language)
@@ -106,8 +95,7 @@ bool build_record_index(DocumentSlot* slot)
         block->count = 0;
         *link = block;
         link = &block->next;
-        remainder = split_records_shared(slot->text, block, capacity, slot->size - remainder, slot->size,
-                                         cutting_threads(), MIN_SHARED_PIECE);
+        remainder = split_records(slot->text, block, capacity, slot->size - remainder, slot->size);
         if (block->count > INT32_MAX - slot->records)
             return false;
         slot->records += block->count;

@@ -4,29 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ostream>
-#include <utility>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-// How a test cuts: the room of every block (0: the opener's rule; above 0 that room, so that block
-// boundaries fall everywhere) and the threads that share the cutting of each block (1: split_records
-// alone; more: split_records_shared with pieces of any size, so that piece boundaries fall everywhere).
-struct Cutting {
-    uint32_t capacity;
-    unsigned workers;
-};
-
-std::ostream& operator<<(std::ostream& out, const Cutting& cutting)
-{
-    return out << "room " << cutting.capacity << ", " << cutting.workers << " threads";
-}
-
-// Builds the index chain of `text` the way the opener does.
-DocumentSlot index_text(const std::string& text, Cutting cutting = {0, 1})
+// Builds the index chain of `text` the way the opener does. With `forcedCapacity` above 0 every block
+// gets that room instead of the opener's rule, so that block boundaries fall everywhere.
+DocumentSlot index_text(const std::string& text, uint32_t forcedCapacity = 0)
 {
     DocumentSlot slot{};
     slot.text = const_cast<char*>(text.data());
@@ -34,16 +20,13 @@ DocumentSlot index_text(const std::string& text, Cutting cutting = {0, 1})
     LineIndexBlock** link = &slot.lines;
     uint32_t remainder = slot.size;
     while (remainder > 0) {
-        const uint32_t capacity = cutting.capacity > 0 ? cutting.capacity : remainder / 40 + 1024;
+        const uint32_t capacity = forcedCapacity > 0 ? forcedCapacity : remainder / 40 + 1024;
         auto* block = static_cast<LineIndexBlock*>(std::malloc(line_block_bytes(capacity)));
         block->next = nullptr;
         block->count = 0;
         *link = block;
         link = &block->next;
-        const uint32_t offset = slot.size - remainder;
-        remainder = cutting.workers > 1 ? split_records_shared(slot.text, block, capacity, offset, slot.size,
-                                                               cutting.workers, 1)
-                                        : split_records(slot.text, block, capacity, offset, slot.size);
+        remainder = split_records(slot.text, block, capacity, slot.size - remainder, slot.size);
         slot.records += block->count;
     }
     return slot;
@@ -56,18 +39,6 @@ void free_index(DocumentSlot& slot)
         std::free(slot.lines);
         slot.lines = next;
     }
-}
-
-// The entries of every block, in chain order.
-std::vector<std::vector<std::pair<uint32_t, uint32_t>>> blocks_of(const DocumentSlot& slot)
-{
-    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> blocks;
-    for (const LineIndexBlock* block = slot.lines; block != nullptr; block = block->next) {
-        blocks.emplace_back();
-        for (int32_t i = 0; i < block->count; ++i)
-            blocks.back().emplace_back(block->entries[i].offset, block->entries[i].length);
-    }
-    return blocks;
 }
 
 int block_count(const DocumentSlot& slot)
@@ -157,10 +128,10 @@ const SplitCase split_cases[] = {
      {std::string(31, 'x'), "rest"}},
 };
 
-class SplitRecords : public ::testing::TestWithParam<Cutting> {};
+class SplitRecords : public ::testing::TestWithParam<uint32_t> {};
 
-// The same records whatever room the blocks have (the opener's rule, and tiny blocks that put a block
-// boundary after every record or two) and however many threads share the cutting.
+// The same records whatever room the blocks have: the opener's rule (0), and tiny blocks that put a
+// block boundary after every record or two.
 TEST_P(SplitRecords, CasesGiveTheirRecords)
 {
     for (const SplitCase& c : split_cases) {
@@ -172,9 +143,7 @@ TEST_P(SplitRecords, CasesGiveTheirRecords)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockRoomAndThreads, SplitRecords,
-                         ::testing::Values(Cutting{0, 1}, Cutting{1, 1}, Cutting{2, 1}, Cutting{3, 1},
-                                           Cutting{0, 2}, Cutting{0, 8}, Cutting{1, 3}, Cutting{2, 8}));
+INSTANTIATE_TEST_SUITE_P(BlockRoom, SplitRecords, ::testing::Values(0u, 1u, 2u, 3u));
 
 TEST(SplitRecordsTest, EmptyTextNeedsNoBlock)
 {
@@ -228,7 +197,7 @@ TEST(SplitRecordsTest, FullBlockAfterCarriageReturnSkipsItsLineFeed)
 TEST(SplitRecordsTest, FullBlockBeforeALoneCtrlZNeedsNoFurtherBlock)
 {
     const std::string text = "A\r\n\x1A";
-    DocumentSlot slot = index_text(text, {1, 1});
+    DocumentSlot slot = index_text(text, 1);
     EXPECT_EQ(block_count(slot), 1);
     EXPECT_EQ(records_of(slot), std::vector<std::string>{"A"});
     free_index(slot);
@@ -269,78 +238,10 @@ TEST(SplitRecordsTest, RandomTextMatchesTheObviousCutting)
         const unsigned lineEndWeight = 1 + random() % 9;
         for (char& c : text)
             c = random() % 10 < lineEndWeight ? alphabet[random() % 4] : alphabet[4 + random() % 6];
-        const Cutting cutting{round % 3 == 0 ? 0 : 1 + static_cast<uint32_t>(random() % 5),
-                              1 + static_cast<unsigned>(random() % 4)};
-        SCOPED_TRACE(testing::Message() << "round " << round << ", " << cutting);
-        DocumentSlot slot = index_text(text, cutting);
+        const uint32_t capacity = round % 3 == 0 ? 0 : 1 + random() % 5;
+        SCOPED_TRACE("round " + std::to_string(round) + ", capacity " + std::to_string(capacity));
+        DocumentSlot slot = index_text(text, capacity);
         ASSERT_EQ(records_of(slot), expected_records(text));
-        free_index(slot);
-    }
-}
-
-// Threads sharing the cutting give the very blocks one thread gives: the same entries, and a block
-// full at the same record. Runs of carriage returns, which decide which line ends count, fall on the
-// piece boundaries and inside the 32-byte count steps.
-TEST(SplitRecordsShared, SameBlocksAsOneThread)
-{
-    std::mt19937 random(777);
-    const char lineEnds[] = {'\r', '\n', '\r', 0x1A};
-    for (int round = 0; round < 1500; ++round) {
-        std::string text(random() % 3000, ' ');
-        const unsigned lineEndWeight = 1 + random() % 40;
-        for (char& c : text)
-            c = random() % 100 < lineEndWeight ? lineEnds[random() % 4]
-                                               : static_cast<char>('a' + random() % 26);
-        const uint32_t capacity = round % 2 == 0 ? 0 : 1 + static_cast<uint32_t>(random() % 400);
-        const Cutting shared{capacity, 2 + static_cast<unsigned>(random() % 7)};
-        SCOPED_TRACE(testing::Message() << "round " << round << ", " << shared);
-        DocumentSlot one = index_text(text, {capacity, 1});
-        DocumentSlot many = index_text(text, shared);
-        ASSERT_EQ(blocks_of(many), blocks_of(one));
-        free_index(one);
-        free_index(many);
-    }
-}
-
-// Long stretches of nothing but line ends, and of text, where the count goes 64 bytes at a step.
-TEST(SplitRecordsShared, LongStretchesCountAsOneThreadCuts)
-{
-    std::mt19937 random(4242);
-    std::string mixed(200000, 'x');
-    for (char& c : mixed)
-        c = "\r\n\r\nab"[random() % 6];
-    const std::string texts[] = {
-        std::string(300000, '\n'),
-        [] {
-            std::string crlf;
-            for (int i = 0; i < 150000; ++i)
-                crlf += "\r\n";
-            return crlf;
-        }(),
-        std::string(300001, '\r'),
-        std::string(100000, 'y') + std::string(100000, '\n') + std::string(100000, '\r'),
-        mixed,
-    };
-    for (const std::string& text : texts) {
-        for (unsigned workers : {2u, 3u}) {
-            SCOPED_TRACE(testing::Message() << text.size() << " bytes starting " << int(text[0]) << ", "
-                                            << workers << " threads");
-            DocumentSlot one = index_text(text, {0, 1});
-            DocumentSlot many = index_text(text, {0, workers});
-            EXPECT_EQ(blocks_of(many), blocks_of(one));
-            free_index(one);
-            free_index(many);
-        }
-    }
-}
-
-// A piece boundary is only looked for so far; a record longer than that merges two pieces.
-TEST(SplitRecordsShared, RecordsLongerThanAPieceMergePieces)
-{
-    const std::string text = "first\r\n" + std::string(3u << 20, 'x') + "\r\nlast";
-    for (unsigned workers : {2u, 4u, 8u}) {
-        DocumentSlot slot = index_text(text, {0, workers});
-        EXPECT_EQ(records_of(slot), expected_records(text)) << workers << " threads";
         free_index(slot);
     }
 }
@@ -348,7 +249,7 @@ TEST(SplitRecordsShared, RecordsLongerThanAPieceMergePieces)
 TEST(FindRecordTest, OutsideTheIndexIsNone)
 {
     const std::string text = "A\nB\nC\n";
-    DocumentSlot slot = index_text(text, {2, 1});
+    DocumentSlot slot = index_text(text, 2);
     ASSERT_EQ(block_count(slot), 2);
     EXPECT_EQ(find_record(&slot, -1), nullptr);
     EXPECT_EQ(find_record(&slot, 3), nullptr);
@@ -361,7 +262,7 @@ TEST(FindRecordTest, OutsideTheIndexIsNone)
 TEST(FindRecordTest, SkipsEmptyBlocks)
 {
     const std::string text = "A\nB\n";
-    DocumentSlot slot = index_text(text, {1, 1});
+    DocumentSlot slot = index_text(text, 1);
     ASSERT_EQ(block_count(slot), 2);
     auto* empty = static_cast<LineIndexBlock*>(std::malloc(line_block_bytes(1)));
     empty->count = 0;
