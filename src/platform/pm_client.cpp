@@ -30,26 +30,6 @@ bool is_child_frame(const QObject* object)
     return w && w->kind == Kind::ChildFrame;
 }
 
-USHORT key_flags(const QKeyEvent* e, bool virtualKey, bool character, bool up)
-{
-    USHORT flags = 0;
-    if (virtualKey)
-        flags |= KC_VIRTUALKEY;
-    if (character)
-        flags |= KC_CHAR;
-    if (e->modifiers() & Qt::ShiftModifier)
-        flags |= KC_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier)
-        flags |= KC_CTRL;
-    if (e->modifiers() & Qt::AltModifier)
-        flags |= KC_ALT;
-    if (up)
-        flags |= KC_KEYUP;
-    if (e->isAutoRepeat())
-        flags |= KC_PREVDOWN;
-    return flags;
-}
-
 class ClientWidget : public QWidget {
 public:
     explicit ClientWidget(QWidget* parent) : QWidget(parent)
@@ -121,13 +101,10 @@ private:
     // Printable ASCII arrives as a character as well; everything else only as a virtual key.
     void key(QKeyEvent* e, bool up)
     {
-        USHORT vk = virtual_key(e->key());
-        USHORT ch = 0;
-        QString t = e->text();
-        if (!t.isEmpty() && t[0].unicode() >= 0x20 && t[0].unicode() < 0x7F)
-            ch = t[0].unicode();
-        USHORT flags = key_flags(e, vk != 0, ch != 0, up);
-        send(self(), WM_CHAR, MPFROMSH2CH(flags, 1, e->nativeScanCode() & 0xFF), MPFROM2SHORT(ch, vk));
+        MPARAM mp1 = 0;
+        MPARAM mp2 = 0;
+        char_params(e, up, &mp1, &mp2);
+        send(self(), WM_CHAR, mp1, mp2);
     }
     // Children keep their distance from the bottom edge, as coordinates grow from the bottom.
     void keep_children_bottom_anchored(const QSize& oldSize, const QSize& newSize)
@@ -146,6 +123,31 @@ private:
 };
 
 } // namespace
+
+// The WM_CHAR parameters of a key event: the virtual key, a printable character, the shift state.
+void char_params(const QKeyEvent* e, bool up, MPARAM* mp1, MPARAM* mp2)
+{
+    USHORT vk = virtual_key(e->key());
+    USHORT flags = vk ? KC_VIRTUALKEY : 0;
+    USHORT ch = 0;
+    QString text = e->text();
+    if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F) {
+        flags |= KC_CHAR;
+        ch = text[0].unicode();
+    }
+    if (e->modifiers() & Qt::ShiftModifier)
+        flags |= KC_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        flags |= KC_CTRL;
+    if (e->modifiers() & Qt::AltModifier)
+        flags |= KC_ALT;
+    if (up)
+        flags |= KC_KEYUP;
+    if (e->isAutoRepeat())
+        flags |= KC_PREVDOWN;
+    *mp1 = MPFROMSH2CH(flags, 1, static_cast<int>(e->nativeScanCode() & 0xFF));
+    *mp2 = MPFROM2SHORT(ch, vk);
+}
 
 QWidget* create_client_widget(QWidget* host)
 {

@@ -53,31 +53,6 @@ QRect flipped(const RECTL& r, int height)
                  static_cast<int>(r.xRight - r.xLeft), static_cast<int>(r.yTop - r.yBottom));
 }
 
-// The WM_CHAR parameters of a key event, composed as the client windows' are.
-void char_params(const QKeyEvent* e, bool up, MPARAM* mp1, MPARAM* mp2)
-{
-    USHORT vk = virtual_key(e->key());
-    USHORT flags = vk ? KC_VIRTUALKEY : 0;
-    USHORT ch = 0;
-    QString text = e->text();
-    if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F) {
-        flags |= KC_CHAR;
-        ch = text[0].unicode();
-    }
-    if (e->modifiers() & Qt::ShiftModifier)
-        flags |= KC_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier)
-        flags |= KC_CTRL;
-    if (e->modifiers() & Qt::AltModifier)
-        flags |= KC_ALT;
-    if (up)
-        flags |= KC_KEYUP;
-    if (e->isAutoRepeat())
-        flags |= KC_PREVDOWN;
-    *mp1 = MPFROMSH2CH(flags, 1, static_cast<int>(e->nativeScanCode() & 0xFF));
-    *mp2 = MPFROM2SHORT(ch, vk);
-}
-
 void post_dialog_command(HWND dialog, USHORT id, USHORT source)
 {
     WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, 0));

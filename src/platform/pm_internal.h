@@ -82,6 +82,8 @@ int run_modal(QDialog& dialog);
 // ---- the client widget, its input and its paints (pm_client.cpp) ---------------------------------
 
 QWidget* create_client_widget(QWidget* host);
+// The WM_CHAR parameters of a key event, as every window of the layer receives them.
+void char_params(const class QKeyEvent* e, bool up, MPARAM* mp1, MPARAM* mp2);
 
 // A paint in progress: the client widget opens one around the WM_PAINT it sends, and WinBeginPaint
 // draws with its painter. Paints nest when a paint makes another window paint at once.
