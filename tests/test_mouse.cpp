@@ -123,8 +123,16 @@ TEST_F(Mouse, IsolatedWordIsMarkedInEveryWindow)
     ASSERT_NE(second, nullptr);
     // Side by side, so that the click's activation of the first leaves the second in view.
     WinSetWindowPos(second->frame, HWND_TOP, 500, 0, 0, 0, SWP_MOVE);
+    pump();
+    PmClearDrawTrace();
+    PmTraceDrawing(true);
     click(first, 0, 7);
+    PmTraceDrawing(false);
     EXPECT_EQ(label(), "beta");
+    const std::vector<UpdateTraceEntry>& updates = PmUpdateTrace();
+    EXPECT_TRUE(std::any_of(updates.begin(), updates.end(), [&](const UpdateTraceEntry& e) {
+        return e.kind == UpdateTraceEntry::Invalidate && e.hwnd == second->client && e.whole;
+    })) << "the other window repaints at once";
     const std::vector<std::string> drawn = paint(second);
     const std::vector<std::string> expected = {"0:0 BLUE 'x := beta;'", "0:5 RED 'beta'"};
     EXPECT_EQ(drawn, expected) << "expected:\n" << joined(expected) << "drawn:\n" << joined(drawn);

@@ -143,6 +143,15 @@ bool label_opens_block(LanguageId language)
     }
 }
 
+// The isolated label is marked in every document window: the others repaint now, not at their next
+// scroll, so a reader sees the word marked everywhere at once.
+void show_label_in_other_windows(HWND clicked)
+{
+    for (const DocumentSlot& other : document_table)
+        if (other.client != 0 && other.client != SLOT_RESERVED && other.client != clicked)
+            WinInvalidateRect(other.client, nullptr, FALSE);
+}
+
 } // namespace
 
 IncludeStatement include_name_of(const char* text, int32_t length, LanguageId language, char* name)
@@ -182,8 +191,10 @@ void on_button1_down(HWND hwnd, MPARAM mp1)
     if (!read_record(slot, slot->clickRecord, &record))
         return; // below the last record: nothing to isolate, nothing to redraw
     // Right of the record's end the label stays as it was.
-    if (c <= record.length)
+    if (c <= record.length) {
         isolate_label(slot, &record, c);
+        show_label_in_other_windows(hwnd);
+    }
     WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
