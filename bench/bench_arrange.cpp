@@ -3,6 +3,7 @@
 // between repetitions, so every repetition starts from painted windows. Each size change also writes
 // the main window's geometry to the user profile; the profile file is kept in memory (/dev/shm) so
 // that the disk's flushes, which no layout can change, do not drown the figure.
+#include "bench_window.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -115,19 +116,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    pattern += "/zorva-bench-arrange-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    bench_dir =
+        start_window_bench("arrange", std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    if (bench_dir.empty())
         return 1;
-    bench_dir = pattern;
-    PmSetUserProfilePath((bench_dir + "/user-profile.ini").c_str());
-    reset_settings();
-    reset_language_tables();
-    if (!create_main_window()) {
-        std::fprintf(stderr, "the main window could not be created\n");
-        return 1;
-    }
     WinSetWindowPos(main_frame, HWND_TOP, 0, 0, WIDE_W, WIDE_H, SWP_SIZE | SWP_MOVE);
     PmProcessEvents();
     if (!open_tiled_documents()) {

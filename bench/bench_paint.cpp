@@ -2,6 +2,7 @@
 // record against the same visible text drawn as one plain string per row, records of a megabyte
 // against records of 80 columns, and the last screenful of a long index chain against the first.
 // Each paint redraws the whole window, as the program does.
+#include "bench_window.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -177,18 +178,9 @@ void bm_comment_scan(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/zorva-bench-paint-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    bench_dir = start_window_bench("paint");
+    if (bench_dir.empty())
         return 1;
-    bench_dir = pattern;
-    PmSetUserProfilePath((bench_dir + "/user-profile.ini").c_str());
-    reset_settings();
-    reset_language_tables();
-    if (!create_main_window()) {
-        std::fprintf(stderr, "the main window could not be created\n");
-        return 1;
-    }
     WinSetWindowPos(main_frame, HWND_TOP, 0, 0, CLIENT_W + 200, CLIENT_H + 200, SWP_SIZE | SWP_MOVE);
     PmProcessEvents();
 

@@ -1,5 +1,6 @@
 // Holding the down arrow on a document of three million records: 1 000 line moves (the key, then the
 // paint it leaves behind) against 1 000 whole repaints of the same 1920 x 1080 window, in one run.
+#include "bench_window.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "docs/documents.h"
@@ -156,18 +157,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/zorva-bench-scroll-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    bench_dir = start_window_bench("scroll");
+    if (bench_dir.empty())
         return 1;
-    bench_dir = pattern;
-    PmSetUserProfilePath((bench_dir + "/user-profile.ini").c_str());
-    reset_settings();
-    reset_language_tables();
-    if (!create_main_window()) {
-        std::fprintf(stderr, "the main window could not be created\n");
-        return 1;
-    }
     WinSetWindowPos(main_frame, HWND_TOP, 0, 0, CLIENT_W + 200, CLIENT_H + 200, SWP_SIZE | SWP_MOVE);
     PmProcessEvents();
     slot = show(write_records("three-million.asm"));
