@@ -18,6 +18,9 @@ namespace {
 constexpr unsigned char CARRIAGE_RETURN = 0x0D;
 constexpr unsigned char LINE_FEED = 0x0A;
 constexpr unsigned char END_OF_FILE_MARK = 0x1A;
+// Text is read a page ahead of the cutting: a file's pages may be small (mapped from the page
+// cache), and the processor does not fetch ahead across a page boundary by itself.
+constexpr std::size_t READ_AHEAD_BYTES = 4096;
 
 // Where the cutting stands: the text, the next record's first byte (an offset into the text) and the
 // entries left.
@@ -47,18 +50,38 @@ inline bool take_line_end(Cutter& cut, std::size_t position)
 }
 
 #if defined(__SSE2__)
-// Bit i set where byte i of the 32 is a carriage return or a line feed.
-inline uint32_t line_end_mask(const unsigned char* p)
+// Bit i set where byte i of the 16 at p equals c.
+inline uint32_t byte_mask(const unsigned char* p, __m128i c)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c)));
+}
+
+// The carriage returns and the line feeds among the 32 bytes at p, a bit a byte.
+inline void line_end_masks(const unsigned char* p, uint32_t& returns, uint32_t& feeds)
 {
     const __m128i cr = _mm_set1_epi8(static_cast<char>(CARRIAGE_RETURN));
     const __m128i lf = _mm_set1_epi8(static_cast<char>(LINE_FEED));
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const uint32_t lowMask = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf))));
-    const uint32_t highMask = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf))));
-    return lowMask | (highMask << 16);
+    returns = byte_mask(p, cr) | (byte_mask(p + 16, cr) << 16);
+    feeds = byte_mask(p, lf) | (byte_mask(p + 16, lf) << 16);
+}
+
+// The common case of 32 bytes without a carriage return, which the last record did not reach into,
+// with room for a record at every byte: each line feed ends a record.
+inline void cut_at_line_feeds(Cutter& cut, std::size_t at, uint32_t feeds)
+{
+    std::size_t start = cut.recordStart;
+    LineEntry* out = cut.out;
+    while (feeds != 0) {
+        const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(feeds));
+        feeds &= feeds - 1;
+        out->offset = static_cast<uint32_t>(start);
+        out->length = static_cast<uint32_t>(position - start);
+        ++out;
+        start = position + 1;
+    }
+    cut.out = out;
+    cut.recordStart = start;
 }
 #endif
 
@@ -69,7 +92,14 @@ bool cut_records(Cutter& cut, std::size_t from, std::size_t to)
     std::size_t i = from;
 #if defined(__SSE2__)
     for (; i + 32 <= to; i += 32) {
-        uint32_t mask = line_end_mask(cut.text + i);
+        __builtin_prefetch(cut.text + i + READ_AHEAD_BYTES);
+        uint32_t returns, feeds;
+        line_end_masks(cut.text + i, returns, feeds);
+        if (returns == 0 && cut.recordStart <= i && cut.full - cut.out >= 32) {
+            cut_at_line_feeds(cut, i, feeds);
+            continue;
+        }
+        uint32_t mask = returns | feeds;
         while (mask != 0) {
             const std::size_t position = i + static_cast<std::size_t>(__builtin_ctz(mask));
             mask &= mask - 1;

@@ -1,7 +1,8 @@
 // Kernel calls: files by handle (regular files read, printer ports written), memory blocks. No
 // window-system calls here, so the kernel tests link it alone.
 // File handles are numbers of our own mapped to descriptors, counted up from 1 and never handed out
-// twice, so a stale handle names no file. Memory blocks are anonymous mappings.
+// twice, so a stale handle names no file. Memory blocks are anonymous mappings; a large read maps the
+// file's pages into its block instead (pm_mapped.cpp).
 #include "platform/pm_kernel.h"
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 #include <algorithm>
 #include <thread>
+#include <iterator>
+#include <map>
 #include <unordered_map>
 
 using namespace pm;
@@ -24,8 +27,9 @@ constexpr ULONG file_existed = 1; // what DosOpen reports in *action after openi
 std::unordered_map<HFILE, OpenFile> open_files;
 uint64_t next_file_handle = 1;
 
-// Memory blocks: address -> length of the mapping.
-std::unordered_map<void*, std::size_t> memory_blocks;
+// Memory blocks: address -> length of the mapping, in address order so that a buffer can be found in
+// its block.
+std::map<char*, std::size_t> memory_blocks;
 
 // Blocks of this size and more are aligned to it and asked for huge pages: a large file read into
 // small pages pays one fault per 4 KiB.
@@ -164,6 +168,18 @@ ULONG read_in_pieces(int fd, char* out, ULONG length, off_t offset)
     return total;
 }
 
+// A large read into one of our blocks maps the file's whole pages there instead of copying them.
+ULONG map_into_block(int fd, char* buffer, ULONG length, off_t offset)
+{
+    auto after = memory_blocks.upper_bound(buffer);
+    if (after == memory_blocks.begin())
+        return 0;
+    const auto& [block, blockLength] = *std::prev(after);
+    if (buffer + length > block + blockLength)
+        return 0;
+    return static_cast<ULONG>(map_file_pages(fd, buffer, length, offset));
+}
+
 APIRET close_open_file(OpenFile& opened)
 {
     if (opened.printer)
@@ -247,7 +263,11 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
     if (actual == nullptr || (buffer == nullptr && length > 0))
         return ERROR_INVALID_PARAMETER;
     off_t offset = lseek(fd, 0, SEEK_CUR);
-    *actual = offset < 0 ? READ_FAILED : read_in_pieces(fd, static_cast<char*>(buffer), length, offset);
+    char* out = static_cast<char*>(buffer);
+    const ULONG mapped = offset < 0 ? 0 : map_into_block(fd, out, length, offset);
+    *actual = offset < 0 ? READ_FAILED : read_in_pieces(fd, out + mapped, length - mapped, offset + mapped);
+    if (*actual != READ_FAILED)
+        *actual += mapped;
     if (*actual == READ_FAILED) {
         *actual = 0;
         return ERROR_READ_FAULT;
@@ -304,20 +324,22 @@ APIRET DosAllocMem(void** block, ULONG size, ULONG)
     if (p == nullptr)
         return ERROR_NOT_ENOUGH_MEMORY;
     try {
-        memory_blocks.emplace(p, length);
+        memory_blocks.emplace(static_cast<char*>(p), length);
     } catch (...) {
         munmap(p, length);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+    present_ahead(p, length);
     *block = p;
     return NO_ERROR;
 }
 
 APIRET DosFreeMem(void* block)
 {
-    auto it = memory_blocks.find(block);
+    auto it = memory_blocks.find(static_cast<char*>(block));
     if (it == memory_blocks.end())
         return ERROR_INVALID_PARAMETER;
+    forget_mapped_pages(it->first, it->second);
     munmap(it->first, it->second);
     memory_blocks.erase(it);
     return NO_ERROR;

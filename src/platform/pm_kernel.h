@@ -4,6 +4,7 @@
 
 #include "platform/pm.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -30,6 +31,21 @@ struct OpenFile {
 };
 // The error code of an errno of a file call.
 APIRET kernel_error(int error);
+
+// ---- large reads by mapping (pm_mapped.cpp) ---------------------------------------------------
+
+// Maps the whole pages of [offset, offset + length) of the regular file `fd` copy-on-write over
+// `buffer`, which must lie inside a memory block of ours. Returns the bytes mapped (whole pages; the
+// caller reads the rest), 0 when the read is small, not page-aligned or cannot be mapped.
+std::size_t map_file_pages(int fd, char* buffer, std::size_t length, off_t offset);
+// A fresh block of ours about to be written from its start: its pages are asked for ahead of the
+// writer, in a thread. Small blocks are left alone.
+void present_ahead(void* block, std::size_t length);
+// Called before a block's pages go: the pages mapped into it are no longer copied or watched.
+void forget_mapped_pages(void* block, std::size_t length);
+// Starts making mapped pages the program's own, in a thread; the loop calls it when it has nothing
+// else to do. Locked inside: the only call here that may come from any thread.
+void start_page_copies();
 
 // ---- printer ports (pm_print.cpp) --------------------------------------------------------------
 

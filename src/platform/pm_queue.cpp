@@ -1,7 +1,9 @@
 // The message queue and its loop: posting, sending, getting and dispatching messages, the start and
 // end of the window system, and the nested loops of modal boxes.
 #include "platform/pm_internal.h"
+#include "platform/pm_kernel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -108,8 +110,12 @@ HAB WinInitialize(ULONG)
         application = new QApplication(fake_argc, fake_argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    if (!waker)
+    if (!waker) {
         waker = new Waker;
+        // Pages read by mapping become our own copy once everything waiting has been done.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, waker,
+                         [] { pm::start_page_copies(); });
+    }
     return 1;
 }
 

@@ -90,6 +90,13 @@ void PmFailDirectoryListing(int afterEntries);
 // How long a printer port may keep a caller waiting without progress, in milliseconds; 0 puts back
 // the program's own bound.
 void PmSetPrinterPatience(int milliseconds);
+// Large reads map the file's pages and make them the program's own copy when the loop is idle.
+// Held, the loop starts no copying; PmFinishPageCopies copies every mapped page now, held or not,
+// and returns when all are done. PmPagesFollowFile: the page at `address` is mapped and not copied
+// yet, so it still shows what the file holds now.
+void PmHoldPageCopies(bool hold);
+void PmFinishPageCopies();
+bool PmPagesFollowFile(const void* address);
 // The devices tried for LPT1 to LPT3 when no ZORVA_LPTn is set; null puts back /dev/lp0 to /dev/lp2.
 void PmSetPrinterDevices(const char* lpt1, const char* lpt2, const char* lpt3);
 

@@ -2,10 +2,13 @@
 // reads whole; sizes that do not fit 32 bits are refused; memory blocks come zeroed and go back.
 #include "file_modes.h"
 #include "platform/pm.h"
+#include "platform/pm_kernel.h"
+#include "platform/pm_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -162,6 +165,125 @@ TEST_F(KernelFiles, LargeReadFromTheCurrentPositionFillsTheBlockInOrder)
     EXPECT_EQ(DosClose(file), NO_ERROR);
 }
 
+// A large read from the start of a file into one of our blocks maps the file's pages; when the loop
+// is idle they become the program's own copy, and from then on what another program writes into the
+// file no longer shows in the block.
+class MappedRead : public KernelFiles {
+protected:
+    void SetUp() override
+    {
+        KernelFiles::SetUp();
+        content.assign((40u << 20) + 1000, '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>('a' + (i * 2654435761u >> 11) % 26);
+        name = make_file("mapped.txt", content);
+        PmHoldPageCopies(true);
+    }
+    void TearDown() override
+    {
+        PmHoldPageCopies(false);
+        KernelFiles::TearDown();
+    }
+    // Reads the whole file into a fresh block, as the document opener does.
+    char* read_whole()
+    {
+        HFILE file = 0;
+        EXPECT_EQ(open_file(name, &file), NO_ERROR);
+        void* block = nullptr;
+        EXPECT_EQ(DosAllocMem(&block, static_cast<ULONG>(content.size()), PAG_COMMIT | PAG_READ | PAG_WRITE),
+                  NO_ERROR);
+        ULONG actual = 0;
+        EXPECT_EQ(DosRead(file, block, static_cast<ULONG>(content.size()), &actual), NO_ERROR);
+        EXPECT_EQ(actual, content.size());
+        DosClose(file);
+        return static_cast<char*>(block);
+    }
+    void overwrite_file_in_place(off_t at, std::size_t length)
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string other(length, '#');
+        ASSERT_EQ(pwrite(fd, other.data(), other.size(), at), static_cast<ssize_t>(other.size()));
+        ::close(fd);
+    }
+
+    std::string content;
+    std::string name;
+};
+
+TEST_F(MappedRead, BlockBecomesTheProgramsOwnCopy)
+{
+    char* block = read_whole();
+    ASSERT_EQ(std::memcmp(block, content.data(), content.size()), 0);
+    EXPECT_TRUE(PmPagesFollowFile(block)) << "mapped, not copied yet";
+    EXPECT_TRUE(PmPagesFollowFile(block + (40u << 20) - 1));
+    EXPECT_FALSE(PmPagesFollowFile(block + content.size() - 1)) << "the bytes after the last whole page are read";
+
+    PmFinishPageCopies();
+    EXPECT_FALSE(PmPagesFollowFile(block));
+    overwrite_file_in_place(0, 5000);
+    overwrite_file_in_place(20u << 20, 1u << 20);
+    EXPECT_EQ(std::memcmp(block, content.data(), content.size()), 0) << "the file changed, the block did not";
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+// Until its pages are copied, a file cut short by another program leaves pages that the file no
+// longer has: reading them gives zeros instead of a bus error, before and during the copy.
+TEST_F(MappedRead, FileCutShortBeforeTheCopyReadsAsZeros)
+{
+    char* block = read_whole();
+    const std::size_t kept = (10u << 20) + 100;
+    ASSERT_EQ(truncate(name.c_str(), static_cast<off_t>(kept)), 0);
+    EXPECT_EQ(std::memcmp(block, content.data(), kept), 0);
+    const std::size_t mappedEnd = content.size() & ~std::size_t(4095);
+    std::size_t nonZero = 0;
+    for (std::size_t i = kept; i < mappedEnd; i += 512)
+        nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    EXPECT_EQ(std::memcmp(block + mappedEnd, content.data() + mappedEnd, content.size() - mappedEnd), 0)
+        << "the tail was read, not mapped";
+
+    ASSERT_EQ(truncate(name.c_str(), static_cast<off_t>(kept / 2)), 0);
+    PmFinishPageCopies();
+    EXPECT_FALSE(PmPagesFollowFile(block));
+    EXPECT_EQ(std::memcmp(block, content.data(), kept / 2), 0);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+
+    // A bus error anywhere else still ends the program (or goes to a sanitizer that ends it).
+    EXPECT_DEATH(std::raise(SIGBUS), "");
+}
+
+// A block freed before or while its pages are copied: nothing is copied into memory that is gone.
+TEST_F(MappedRead, BlockFreedBeforeOrDuringItsCopy)
+{
+    char* block = read_whole();
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+    EXPECT_FALSE(PmPagesFollowFile(block));
+    PmFinishPageCopies();
+
+    PmHoldPageCopies(false);
+    for (int round = 0; round < 5; ++round) {
+        block = read_whole();
+        pm::start_page_copies();
+        EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+        EXPECT_FALSE(PmPagesFollowFile(block));
+    }
+}
+
+// What is not a whole-page read from a page boundary into one of our blocks is read as before.
+TEST_F(MappedRead, OtherReadsAreCopied)
+{
+    HFILE file = 0;
+    ASSERT_EQ(open_file(name, &file), NO_ERROR);
+    std::string plain(content.size(), '\0');
+    ULONG actual = 0;
+    ASSERT_EQ(DosRead(file, plain.data(), static_cast<ULONG>(plain.size()), &actual), NO_ERROR);
+    EXPECT_EQ(actual, content.size());
+    EXPECT_EQ(plain, content);
+    EXPECT_FALSE(PmPagesFollowFile(plain.data())) << "not one of our blocks";
+    DosClose(file);
+}
+
 TEST_F(KernelFiles, SizeMustFitThirtyTwoBits)
 {
     struct Case {
@@ -205,6 +327,14 @@ TEST(KernelMemory, BlocksComeZeroedAndGoBack)
         }
         EXPECT_EQ(DosFreeMem(block), NO_ERROR);
         EXPECT_EQ(DosFreeMem(block), ERROR_INVALID_PARAMETER) << "freed twice";
+    }
+
+    // Large blocks are made present ahead by a thread; one freed at once leaves it nothing to do.
+    for (int round = 0; round < 10; ++round) {
+        void* large = nullptr;
+        ASSERT_EQ(DosAllocMem(&large, 256u << 20, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+        static_cast<char*>(large)[round << 20] = 1;
+        EXPECT_EQ(DosFreeMem(large), NO_ERROR);
     }
 
     void* block = &block;

@@ -126,6 +126,9 @@ const SplitCase split_cases[] = {
     {"cr at the end of a 32-byte chunk",
      std::string(31, 'x') + "\r" + "\nrest",
      {std::string(31, 'x'), "rest"}},
+    {"cr at the end of a chunk, then a chunk of line feeds only",
+     std::string(31, 'x') + "\r" + "\n" + std::string(31, 'z') + "\n\n",
+     {std::string(31, 'x'), std::string(31, 'z'), ""}},
 };
 
 class SplitRecords : public ::testing::TestWithParam<uint32_t> {};
@@ -227,18 +230,23 @@ TEST(SplitRecordsTest, HundredThousandShortLinesTakeChainedBlocks)
 }
 
 // Random mixes of line ends, end-of-file marks and NULs, long enough to cross the 32-byte scan
-// steps, against the obvious cutting, with blocks of every size.
+// steps, against the obvious cutting, with blocks of every size. Texts without a carriage return
+// take the quick path of the cutting, and blocks of about 32 entries fill up inside it.
 TEST(SplitRecordsTest, RandomTextMatchesTheObviousCutting)
 {
     std::mt19937 random(12345);
     const char alphabet[] = {'\r', '\n', 0x1A, 0, 'a', 'b', 'c', 'd', 'e', 'f'};
-    for (int round = 0; round < 2000; ++round) {
-        std::string text(random() % 200, ' ');
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 400, ' ');
         // Some texts are mostly line ends, others mostly long records.
         const unsigned lineEndWeight = 1 + random() % 9;
+        const unsigned firstLineEnd = round % 4 == 0 ? 1 : 0; // no carriage return
         for (char& c : text)
-            c = random() % 10 < lineEndWeight ? alphabet[random() % 4] : alphabet[4 + random() % 6];
-        const uint32_t capacity = round % 3 == 0 ? 0 : 1 + random() % 5;
+            c = random() % 10 < lineEndWeight ? alphabet[firstLineEnd + random() % (4 - firstLineEnd)]
+                                              : alphabet[4 + random() % 6];
+        const uint32_t capacity = round % 3 == 0   ? 0
+                                  : round % 3 == 1 ? 1 + random() % 5
+                                                   : 28 + random() % 10;
         SCOPED_TRACE("round " + std::to_string(round) + ", capacity " + std::to_string(capacity));
         DocumentSlot slot = index_text(text, capacity);
         ASSERT_EQ(records_of(slot), expected_records(text));
