@@ -4,6 +4,7 @@
 // clock, and the processor time of every thread of the process.
 #include "docs/documents.h"
 #include "platform/pm.h"
+#include "platform/pm_support.h"
 #include "ratios.h"
 
 #include <benchmark/benchmark.h>
@@ -171,6 +172,18 @@ std::size_t zorva_open(const Sample* sample)
     return records;
 }
 
+// The opener's work and then what the idle loop does after the first screen: the mapped pages of the
+// text made the program's own copy.
+std::size_t zorva_open_and_copy(const Sample* sample)
+{
+    uint32_t size = 0;
+    char* text = read_whole(sample->path.c_str(), &size);
+    const std::size_t records = index_and_release(text, size);
+    PmFinishPageCopies();
+    DosFreeMem(text);
+    return records;
+}
+
 void check_count(benchmark::State& state, const Sample* sample, std::size_t counted)
 {
     if (counted != sample->lines())
@@ -191,6 +204,13 @@ void bm_zorva_open(benchmark::State& state, const Sample* sample)
     zorva_open(sample);
     for (auto _ : state)
         check_count(state, sample, zorva_open(sample));
+}
+
+void bm_zorva_open_and_copy(benchmark::State& state, const Sample* sample)
+{
+    zorva_open_and_copy(sample);
+    for (auto _ : state)
+        check_count(state, sample, zorva_open_and_copy(sample));
 }
 
 // The work alone, on a file already read: the count against the index, fresh index blocks each time.
@@ -237,6 +257,7 @@ int main(int argc, char** argv)
         const std::string form = sample.form;
         register_benchmark("Reference_open/" + form, bm_reference_open, &sample);
         register_benchmark("Zorva_open/" + form, bm_zorva_open, &sample);
+        register_benchmark("Zorva_open_and_copy/" + form, bm_zorva_open_and_copy, &sample);
         register_benchmark("Reference_count_in_memory/" + form, bm_reference_count_in_memory, &sample);
         register_benchmark("Zorva_index_in_memory/" + form, bm_zorva_index_in_memory, &sample);
     }
@@ -247,6 +268,7 @@ int main(int argc, char** argv)
     for (const Sample& sample : samples) {
         const std::string form = sample.form;
         reporter.print_ratio("Zorva_open/" + form, "Reference_open/" + form, 1.3);
+        reporter.print_ratio("Zorva_open_and_copy/" + form, "Reference_open/" + form);
         reporter.print_ratio("Zorva_index_in_memory/" + form, "Reference_count_in_memory/" + form);
     }
     benchmark::Shutdown();
