@@ -67,7 +67,8 @@ inline void line_end_masks(const unsigned char* p, uint32_t& returns, uint32_t& 
 }
 
 // The common case of 32 bytes without a carriage return, which the last record did not reach into,
-// with room for a record at every byte: each line feed ends a record.
+// with room for a record at every byte and one more, so that the block is never filled here: each
+// line feed ends a record.
 inline void cut_at_line_feeds(Cutter& cut, std::size_t at, uint32_t feeds)
 {
     std::size_t start = cut.recordStart;
@@ -95,7 +96,7 @@ bool cut_records(Cutter& cut, std::size_t from, std::size_t to)
         __builtin_prefetch(cut.text + i + READ_AHEAD_BYTES);
         uint32_t returns, feeds;
         line_end_masks(cut.text + i, returns, feeds);
-        if (returns == 0 && cut.recordStart <= i && cut.full - cut.out >= 32) {
+        if (returns == 0 && cut.recordStart <= i && cut.full - cut.out > 32) {
             cut_at_line_feeds(cut, i, feeds);
             continue;
         }

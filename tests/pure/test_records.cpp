@@ -206,6 +206,23 @@ TEST(SplitRecordsTest, FullBlockBeforeALoneCtrlZNeedsNoFurtherBlock)
     free_index(slot);
 }
 
+// A block with room for as many records as one 32-byte chunk holds line feeds is filled by that chunk
+// and no further.
+TEST(SplitRecordsTest, ChunkOfLineFeedsFillsTheBlockExactly)
+{
+    for (uint32_t room : {31u, 32u, 33u}) {
+        SCOPED_TRACE(room);
+        const std::string text = std::string(96, '\n') + "x";
+        DocumentSlot slot = index_text(text, room);
+        for (const LineIndexBlock* block = slot.lines; block != nullptr; block = block->next)
+            ASSERT_LE(block->count, static_cast<int32_t>(room));
+        std::vector<std::string> expected(96, "");
+        expected.push_back("x");
+        EXPECT_EQ(records_of(slot), expected);
+        free_index(slot);
+    }
+}
+
 TEST(SplitRecordsTest, HundredThousandShortLinesTakeChainedBlocks)
 {
     std::string text;
