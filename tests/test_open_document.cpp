@@ -6,7 +6,9 @@
 #include "app/settings.h"
 #include "docs/documents.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,6 +212,42 @@ TEST_F(OpenDocument, ShortLinesAreIndexedThroughChainedBlocks)
     EXPECT_EQ(record_text(&slot, 11024), "ab");
     EXPECT_EQ(record_text(&slot, 99999), "ab");
     EXPECT_EQ(record_text(&slot, 100000), "<none>");
+}
+
+// A large file's pages are mapped for the first screen and become the program's own copy once the
+// loop has nothing to do: a later rewrite of the file in place does not change what the window holds.
+TEST_F(OpenDocument, LargeFileStopsFollowingTheFileOnceTheLoopIsIdle)
+{
+    std::string content;
+    char line[48];
+    for (int i = 0; content.size() < (40u << 20); ++i) {
+        std::snprintf(line, sizeof line, "%08d MOVE R%d,=A(TABLE+%d)", i, i % 16, i % 997);
+        content += line;
+        content.append(39 - std::strlen(line), ' ');
+        content += '\n';
+    }
+    const std::string path = write_file("large.asm", content);
+    open_document(path.c_str(), main_client, LANG_ASM);
+    const DocumentSlot& slot = document_table[0];
+    ASSERT_NE(slot.client, 0u);
+    ASSERT_EQ(static_cast<std::size_t>(slot.records), content.size() / 40);
+    const std::string first = record_text(&slot, 0);
+    const std::string last = record_text(&slot, slot.records - 1);
+    EXPECT_EQ(first, content.substr(0, 39));
+    EXPECT_TRUE(PmPagesFollowFile(slot.text)) << "mapped for the first screen";
+
+    pump();
+    for (int wait = 0; wait < 3000 && PmPagesFollowFile(slot.text); ++wait)
+        PmWaitForEvents(10);
+    EXPECT_FALSE(PmPagesFollowFile(slot.text)) << "copied once the loop was idle";
+
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string other(content.size(), '#');
+    ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+    EXPECT_EQ(record_text(&slot, 0), first);
+    EXPECT_EQ(record_text(&slot, slot.records - 1), last);
 }
 
 TEST_F(OpenDocument, ClosingReleasesTheSlotAndItsMemory)

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <QPixmap>
@@ -245,6 +246,13 @@ void PmProcessEvents()
         dispatch_posted_except_quit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void PmWaitForEvents(int milliseconds)
+{
+    QTimer::singleShot(milliseconds, [] {});
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    dispatch_posted_except_quit();
 }
 
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y)

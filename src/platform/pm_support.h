@@ -158,6 +158,9 @@ void PmFlushUserProfile();
 
 // Lets the window system deliver what is pending (paints, posted messages) without waiting.
 void PmProcessEvents();
+// Lets the loop wait as it does when it has nothing to do, for at most `milliseconds`: what the program
+// leaves for idle moments starts.
+void PmWaitForEvents(int milliseconds);
 // Paints the window and its children into an image: 0xRRGGBB per pixel, rows from the top.
 bool PmGrabWindow(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);
 bool PmSaveWindowImage(HWND hwnd, const char* pngPath);
