@@ -215,7 +215,8 @@ TEST_F(OpenDocument, ShortLinesAreIndexedThroughChainedBlocks)
 }
 
 // A large file's pages are mapped for the first screen and become the program's own copy once the
-// loop has nothing to do: a later rewrite of the file in place does not change what the window holds.
+// loop has nothing to do: a later rewrite of the file in place, or cutting it short, does not change
+// what the window holds.
 TEST_F(OpenDocument, LargeFileStopsFollowingTheFileOnceTheLoopIsIdle)
 {
     std::string content;
@@ -247,6 +248,10 @@ TEST_F(OpenDocument, LargeFileStopsFollowingTheFileOnceTheLoopIsIdle)
     ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
     ::close(fd);
     EXPECT_EQ(record_text(&slot, 0), first);
+    EXPECT_EQ(record_text(&slot, slot.records - 1), last);
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_EQ(record_text(&slot, 0), first);
+    EXPECT_EQ(record_text(&slot, slot.records / 2), content.substr(40 * (content.size() / 80), 39));
     EXPECT_EQ(record_text(&slot, slot.records - 1), last);
 }
 

@@ -1,9 +1,10 @@
 // Large reads by mapping. A gigabyte copied into fresh memory costs the kernel a gigabyte of page
 // clearing before the first screen can be drawn; mapping the file's pages copy-on-write into the
 // reader's block costs neither. The block must still hold what the file held when it was read, not
-// what another program writes into the file later: once the loop has nothing to do, a thread of our
-// own asks the kernel to make every mapped page the program's own copy (populating a private mapping
-// for writing copies the page), and from then on the block no longer follows the file.
+// what another program makes of the file later: once the loop has nothing to do, a thread of our own
+// copies the mapped pages, a step at a time, into fresh pages and moves those over them, and from then
+// on the block is ours alone. (Copied pages of a private file mapping are not enough: the kernel takes
+// them away too when the file is cut short.)
 // Until a page is copied, a file cut short by another program would make reading that page a bus
 // error: the handler below puts a page of zeros in its place, as if those bytes had never been read.
 #include "platform/pm_kernel.h"
@@ -11,8 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <csignal>
 #include <cstdint>
 #include <mutex>
@@ -29,8 +30,9 @@ namespace {
 
 // Smaller reads are copied at once: their clearing costs little.
 constexpr std::size_t mapped_read_bytes = 32u << 20;
-// The copying thread looks between steps whether the block it copies is being freed.
-constexpr std::size_t copy_step_bytes = 4u << 20;
+// The copying thread looks between steps whether the block it copies is being freed. A step is a
+// huge page, so that the copy can be made of huge pages.
+constexpr std::size_t copy_step_bytes = 2u << 20;
 // Documents are few; a read beyond this many mapped ranges is copied at once.
 constexpr int max_ranges = 64;
 
@@ -42,7 +44,8 @@ struct MappedRange {
     std::atomic<uintptr_t> start{0};
     std::atomic<uintptr_t> end{0};
     RangeState state = RangeState::Free;
-    bool stop = false; // its block is being freed: the copying thread leaves it
+    std::size_t copied = 0; // bytes from the start made our own
+    bool stop = false;      // its block is being freed: the copying thread leaves it
 };
 MappedRange ranges[max_ranges];
 
@@ -69,9 +72,9 @@ std::size_t page_bytes()
     return bytes;
 }
 
-// Whether the kernel can populate a private mapping for writing (Linux 5.14 and later). Without it
-// the pages could not be made our own, so large reads are copied at once.
-bool kernel_copies_on_populate()
+// Whether the kernel can populate a mapping for writing (Linux 5.14 and later). Without it fresh
+// blocks are not made present ahead.
+bool kernel_populates_for_writing()
 {
     static const bool supported = [] {
         void* page = mmap(nullptr, page_bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -133,15 +136,37 @@ bool install_bus_handler()
     return true;
 }
 
-// Makes [at, at + length) our own copy. A page the file lost cannot be populated: it becomes zeros.
-void make_pages_own(char* at, std::size_t length)
+// Fresh pages for one step of the copy, on a huge-page boundary.
+char* map_copy_pages(std::size_t length)
 {
-    if (madvise(at, length, MADV_POPULATE_WRITE) == 0)
-        return;
-    for (std::size_t done = 0; done < length; done += page_bytes()) {
-        if (madvise(at + done, page_bytes(), MADV_POPULATE_WRITE) != 0 && errno == EFAULT)
-            zero_page_at(reinterpret_cast<uintptr_t>(at + done));
+    const std::size_t room = length + copy_step_bytes;
+    void* raw = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + copy_step_bytes - 1) & ~(copy_step_bytes - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + room > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), start + room - (aligned + length));
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(aligned);
+}
+
+// Makes [at, at + length) our own: copied into fresh pages, which then take the mapped pages' place
+// in one step, so that the range is never without pages. A page the file has lost is copied as zeros
+// (the bus-error handler). False when no fresh pages could be had; the range still follows the file.
+bool make_pages_own(char* at, std::size_t length)
+{
+    char* copy = map_copy_pages(length);
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy, at, length);
+    if (mremap(copy, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, at) == MAP_FAILED) {
+        munmap(copy, length);
+        return false;
     }
+    return true;
 }
 
 MappedRange* next_waiting_range()
@@ -164,13 +189,19 @@ void copy_waiting_ranges()
         range->state = RangeState::Copying;
         char* start = reinterpret_cast<char*>(range->start.load(std::memory_order_relaxed));
         const std::size_t length = range->end.load(std::memory_order_relaxed) - range->start.load();
-        for (std::size_t done = 0; done < length && !range->stop && !quitting; done += copy_step_bytes) {
+        bool copied = true;
+        for (std::size_t done = range->copied; done < length && copied && !range->stop && !quitting;
+             done += copy_step_bytes) {
             guard.unlock();
-            make_pages_own(start + done, std::min(copy_step_bytes, length - done));
+            copied = make_pages_own(start + done, std::min(copy_step_bytes, length - done));
             guard.lock();
+            if (copied)
+                range->copied = std::min(length, done + copy_step_bytes);
         }
-        range->state = range->stop ? RangeState::Free : RangeState::Copied;
+        range->state = range->stop ? RangeState::Free : copied ? RangeState::Copied : RangeState::Waiting;
         copier_changed.notify_all();
+        if (!copied)
+            break; // memory is short: the next idle moment tries again
     }
     copier_running = false;
     copier_changed.notify_all();
@@ -285,7 +316,7 @@ namespace pm {
 
 void present_ahead(void* block, std::size_t length)
 {
-    if (length < mapped_read_bytes || !kernel_copies_on_populate())
+    if (length < mapped_read_bytes || !kernel_populates_for_writing())
         return;
     std::unique_lock<std::mutex> guard(lock);
     PresentJob* job = nullptr;
@@ -321,7 +352,7 @@ std::size_t map_file_pages(int fd, char* buffer, std::size_t length, off_t offse
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= offset)
         return 0;
     const std::size_t bytes = std::min(length, static_cast<std::size_t>(st.st_size - offset)) & ~(page - 1);
-    if (bytes < mapped_read_bytes || !kernel_copies_on_populate())
+    if (bytes < mapped_read_bytes)
         return 0;
 
     std::unique_lock<std::mutex> guard(lock);
@@ -339,6 +370,7 @@ std::size_t map_file_pages(int fd, char* buffer, std::size_t length, off_t offse
         return 0;
     }
     range->stop = false;
+    range->copied = 0;
     range->state = RangeState::Waiting;
     range->start.store(reinterpret_cast<uintptr_t>(buffer), std::memory_order_relaxed);
     range->end.store(reinterpret_cast<uintptr_t>(buffer) + bytes, std::memory_order_release);

@@ -224,6 +224,9 @@ TEST_F(MappedRead, BlockBecomesTheProgramsOwnCopy)
     overwrite_file_in_place(0, 5000);
     overwrite_file_in_place(20u << 20, 1u << 20);
     EXPECT_EQ(std::memcmp(block, content.data(), content.size()), 0) << "the file changed, the block did not";
+    ASSERT_EQ(truncate(name.c_str(), 4096), 0);
+    ASSERT_EQ(truncate(name.c_str(), 0), 0);
+    EXPECT_EQ(std::memcmp(block, content.data(), content.size()), 0) << "the file was cut, the block was not";
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
 
