@@ -214,6 +214,34 @@ TEST_F(Allocate, TypedAndListedNamesAndTheirLanguages)
     }
 }
 
+// Names are UTF-8 on Linux: a name typed with letters beyond ASCII opens the file of that name, and a
+// listed one shows its letters; a listed name that is not UTF-8 keeps its bytes.
+TEST_F(Allocate, NamesBeyondAsciiAreTypedAndShownAsUtf8)
+{
+    const char* name = "\xc3\xbcn\xc3\xaf.c"; // "ünï.c"
+    touch(name, name);
+    HWND d = load();
+    const HWND field = WinWindowFromID(d, DID_ALLOC_NAME);
+    WinSetFocus(HWND_DESKTOP, field);
+    PmTypeText(WinQueryFocus(HWND_DESKTOP), name);
+    press(d, DID_ALLOC_ENTER);
+    pump();
+    EXPECT_EQ(opened(), "[" + std::string(name) + " 5]"); // typed: the type in capitals, C
+    reset_app_state();
+
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } texts[] = {
+        {"\xc3\xbcn\xc3\xaf.c", "\xc3\xbcn\xc3\xaf.c"},
+        {"caf\xe9.c", "caf\xce\x98.c"}, // not UTF-8: through code page 437, as a document shows it
+        {"one\ntwo", "one\ntwo"},       // a line break, not the glyph of byte 10
+        {"one\n\xe9", "one\n\xce\x98"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(PmShownText(t.bytes), t.shown) << t.bytes;
+}
+
 // A name of the platform's length is opened whole, not cut to the short names of the history.
 TEST_F(Allocate, LongPathOpensWhole)
 {

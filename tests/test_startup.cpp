@@ -304,9 +304,9 @@ std::string text_of(const Geometry& g)
            std::to_string(g.h);
 }
 
-// A Window line that gives no usable window (no numbers, too small, wholly off the screen) leaves
-// the built-in geometry, and only that reaches the user profile; a window that still shows a corner
-// on the screen, or is just the smallest size, is kept.
+// A Window line that gives no usable window (no numbers, too small, too large, wholly off the screen
+// or its title bar above it) leaves the built-in geometry, and only that reaches the user profile; a
+// window that still shows a corner on the screen, or is just the smallest size, is kept.
 TEST_F(StartUp, UnusableWindowLineGivesTheBuiltInGeometry)
 {
     const LONG screen_w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
@@ -325,6 +325,9 @@ TEST_F(StartUp, UnusableWindowLineGivesTheBuiltInGeometry)
         {"Window= 10,-500,700,500", builtIn},
         {"Window= 10," + std::to_string(screen_h) + ",700,500", builtIn},
         {"Window= 2147483647,2147483647,2147483647,2147483647", builtIn},
+        {"Window= 0,60,99999,99999", builtIn},
+        {"Window= 0,60,700," + std::to_string(screen_h), builtIn},
+        {"Window= 0,0,700," + std::to_string(screen_h), {0, 0, 700, screen_h}},
         {"Window= " + std::to_string(screen_w - 100) + ",20,700,500", {screen_w - 100, 20, 700, 500}},
         {"Window= 10,20,400,300", {10, 20, 400, 300}},
     };

@@ -113,13 +113,16 @@ bool main_geometry_is_usable(LONG x, LONG y, LONG w, LONG h)
 {
     constexpr LONG MIN_W = 200;
     constexpr LONG MIN_H = 100;
-    if (w < MIN_W || h < MIN_H)
+    // The largest window the window system makes; a larger one is cut and lands off the screen.
+    constexpr LONG MAX_SIDE = 32767;
+    if (w < MIN_W || h < MIN_H || w > MAX_SIDE || h > MAX_SIDE)
         return false;
     // Wide enough not to overflow whatever numbers a profile holds.
     const int64_t screen_w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const int64_t screen_h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     const int64_t left = x, bottom = y;
-    return left < screen_w && left + w > 0 && bottom < screen_h && bottom + h > 0;
+    // The title bar must be on the screen, or the window could not be moved or closed by it.
+    return left < screen_w && left + w > 0 && bottom < screen_h && bottom + h > 0 && bottom + h <= screen_h;
 }
 
 void read_command_line(int argc, const char* const* argv)

@@ -20,8 +20,8 @@ void run_message_loop();
 // Destroys the main window, with its document windows, and leaves the window system.
 void shut_down();
 
-// A main-window geometry worth showing and keeping: at least 200 x 100 pels, and some of it on the
-// screen. Anything else from a profile is replaced by the built-in geometry and never written back.
+// A main-window geometry worth showing and keeping: at least 200 x 100 pels, no side longer than the
+// window system allows, some of it on the screen and its top edge not above the screen. Anything else from a profile is replaced by the built-in geometry and never written back.
 bool main_geometry_is_usable(LONG x, LONG y, LONG w, LONG h);
 
 // Every procedure of the main client (class Zorva).

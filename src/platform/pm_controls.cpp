@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 
 namespace pm {
@@ -26,27 +25,7 @@ Window* control_window(HWND control)
 
 QString text_of(const Window& w)
 {
-    return from_cp437(w.text.data(), static_cast<int>(w.text.size()));
-}
-
-std::string to_cp437(const QString& text)
-{
-    static const std::unordered_map<char16_t, char> bytes = [] {
-        std::unordered_map<char16_t, char> m;
-        // Byte 0 shows as a blank too, but it would end the text: a typed blank stays byte 32.
-        for (int b = 255; b >= 1; --b) {
-            char c = static_cast<char>(b);
-            m[from_cp437(&c, 1).at(0).unicode()] = c;
-        }
-        return m;
-    }();
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    for (QChar ch : text) {
-        auto it = bytes.find(ch.unicode());
-        out += it == bytes.end() ? '?' : it->second;
-    }
-    return out;
+    return from_window_text(w.text.data(), static_cast<int>(w.text.size()));
 }
 
 MRESULT notify_owner(HWND control, USHORT code, MPARAM data)
@@ -144,13 +123,14 @@ QWidget* create_entry_field(QWidget* dialog, const DlgItemDef& item)
     field->setFocusPolicy(Qt::StrongFocus);
     field->setFrame((item.style & ES_MARGIN) != 0);
     field->setReadOnly((item.style & ES_READONLY) != 0);
-    field->setText(item.text ? from_cp437(item.text, static_cast<int>(std::strlen(item.text))) : QString());
+    field->setText(item.text ? from_window_text(item.text, static_cast<int>(std::strlen(item.text)))
+                             : QString());
     // The window record keeps the text as typed, so reading it needs no trip to the widget. Any
     // change after the template's text is one, whoever made it.
     QObject::connect(field, &QLineEdit::textChanged, [field](const QString& text) {
         field->changed = true;
         if (Window* w = control_window(widget_handle(field))) {
-            w->text = to_cp437(text);
+            w->text = to_window_text(text, w->text);
             notify_owner_of(field, EN_CHANGE);
         }
     });

@@ -29,8 +29,6 @@ void control_text_changed(HWND control);
 // The window of a live control, or nullptr.
 Window* control_window(HWND control);
 QString text_of(const Window& w);
-// What the user typed, back into the bytes the program keeps (code page 437).
-std::string to_cp437(const QString& text);
 // Sends WM_CONTROL with the control's id and `code` to its owner at once; the owner's answer.
 MRESULT notify_owner(HWND control, USHORT code, MPARAM data);
 // The same for the control a widget is, with the control's handle as the data; nothing when the

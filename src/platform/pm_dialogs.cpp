@@ -78,7 +78,7 @@ protected:
         font.setBold(true);
         p.setFont(font);
         p.setPen(Qt::white);
-        QString title = from_cp437(w->text.data(), static_cast<int>(w->text.size()));
+        QString title = from_window_text(w->text.data(), static_cast<int>(w->text.size()));
         p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter,
                    p.fontMetrics().elidedText(title, Qt::ElideRight, width() - 8));
     }
@@ -359,7 +359,7 @@ void window_text_changed(HWND hwnd)
     if (!w || !w->widget)
         return;
     if (w->kind == Kind::Dialog)
-        w->widget->setWindowTitle(from_cp437(w->text.data(), static_cast<int>(w->text.size())));
+        w->widget->setWindowTitle(from_window_text(w->text.data(), static_cast<int>(w->text.size())));
     else
         control_text_changed(hwnd);
 }

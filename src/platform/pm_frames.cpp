@@ -73,7 +73,7 @@ protected:
         f.setPixelSize(12);
         f.setBold(true);
         p.setFont(f);
-        QString title = from_cp437(w->text.data(), static_cast<int>(w->text.size()));
+        QString title = from_window_text(w->text.data(), static_cast<int>(w->text.size()));
         p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(title, Qt::ElideRight, width() - 8));
         if (FrameParts* fp = parts(w->parent); fp && fp->hasOverlay)

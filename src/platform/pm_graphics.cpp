@@ -394,6 +394,39 @@ QString from_cp437(const char* text, int length)
     return s;
 }
 
+QString from_window_text(const char* text, int length)
+{
+    if (QByteArrayView(text, length).isValidUtf8())
+        return QString::fromUtf8(text, length);
+    QString s = from_cp437(text, length);
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == '\n')
+            s[i] = QChar('\n');
+    }
+    return s;
+}
+
+std::string to_window_text(const QString& text, const std::string& before)
+{
+    if (QByteArrayView(before).isValidUtf8())
+        return text.toStdString();
+    static const std::unordered_map<char16_t, char> bytes = [] {
+        std::unordered_map<char16_t, char> m;
+        // Byte 0 shows as a blank too, but it would end the text: a typed blank stays byte 32.
+        for (int b = 255; b >= 1; --b)
+            m[CP437[static_cast<std::size_t>(b)]] = static_cast<char>(b);
+        m[u'\n'] = '\n';
+        return m;
+    }();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar ch : text) {
+        auto it = bytes.find(ch.unicode());
+        out += it == bytes.end() ? '?' : it->second;
+    }
+    return out;
+}
+
 void release_graphics()
 {
     spaces.clear();

@@ -9,13 +9,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QUrl>
-#include <QWindow>
 #include <QPixmap>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
+#include <cstring>
 #include <map>
 
 namespace pm {
@@ -293,6 +293,24 @@ void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release)
         mods |= Qt::AltModifier;
     QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void PmTypeText(HWND hwnd, const char* text)
+{
+    QWidget* widget = window_widget(hwnd);
+    if (!widget || !text)
+        return;
+    for (QChar ch : QString::fromUtf8(text)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+std::string PmShownText(const char* text)
+{
+    return text ? from_window_text(text, static_cast<int>(std::strlen(text))).toStdString() : std::string();
 }
 
 std::string PmKeyName(USHORT virtualKey)

@@ -142,6 +142,12 @@ HWND create_menu_bar(HWND frame, QWidget* frameWidget, ULONG resourceId);
 
 QColor colour(LONG index);
 QString from_cp437(const char* text, int length);
+// Window texts (titles, fields, list items, message boxes) are names and typed words, which are UTF-8
+// on Linux: bytes that are valid UTF-8 show as such, others through code page 437 as documents do;
+// a line feed is a line break. What the user types goes back as UTF-8, or through code page 437 when
+// the text it changed (`before`) was shown that way, so that a name that is not UTF-8 keeps its bytes.
+QString from_window_text(const char* text, int length);
+std::string to_window_text(const QString& text, const std::string& before);
 int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
 // Notes a scroll or an invalidation for the tests while the drawing trace is on.

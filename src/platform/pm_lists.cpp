@@ -226,7 +226,7 @@ public:
             static_cast<std::size_t>(index.row()) >= items.size())
             return {};
         const std::string& text = items[static_cast<std::size_t>(index.row())];
-        return from_cp437(text.data(), static_cast<int>(text.size()));
+        return from_window_text(text.data(), static_cast<int>(text.size()));
     }
     void insert_row(int row)
     {
@@ -348,7 +348,7 @@ public:
         setCompleter(nullptr);
         connect(lineEdit(), &QLineEdit::textChanged, [this](const QString& text) {
             if (Window* w = control_window(widget_handle(this)))
-                w->text = to_cp437(text);
+                w->text = to_window_text(text, w->text);
             if (!quiet)
                 notify_owner_of(this, CBN_EFCHANGE);
         });
@@ -360,7 +360,7 @@ public:
 
     void show_insert(int row, const std::string& text) override
     {
-        keeping_entry([&] { insertItem(row, from_cp437(text.data(), static_cast<int>(text.size()))); });
+        keeping_entry([&] { insertItem(row, from_window_text(text.data(), static_cast<int>(text.size()))); });
     }
     void show_clear() override
     {

@@ -282,7 +282,8 @@ void make_blocks_present()
         if (job == nullptr)
             break;
         job->state = RangeState::Copying;
-        for (std::size_t done = 0; done < job->length && !job->stop && !quitting; done += present_step_bytes) {
+        for (std::size_t done = 0; done < job->length && !job->stop && !quitting;
+             done += present_step_bytes) {
             char* at = job->start + done;
             const std::size_t step = std::min(present_step_bytes, job->length - done);
             guard.unlock();
@@ -360,7 +361,8 @@ std::size_t map_file_pages(int fd, char* buffer, std::size_t length, off_t offse
     if (range == nullptr || !install_bus_handler())
         return 0;
     // The block's own pages are about to go: nothing makes them present any longer.
-    stop_present_jobs(reinterpret_cast<uintptr_t>(buffer), reinterpret_cast<uintptr_t>(buffer) + bytes, guard);
+    stop_present_jobs(reinterpret_cast<uintptr_t>(buffer), reinterpret_cast<uintptr_t>(buffer) + bytes,
+                      guard);
     void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, offset);
     if (pages == MAP_FAILED)
         return 0;
@@ -423,7 +425,8 @@ bool PmPagesFollowFile(const void* address)
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
     for (const MappedRange& range : ranges) {
         if (range.state != RangeState::Free && range.state != RangeState::Copied &&
-            at >= range.start.load(std::memory_order_relaxed) && at < range.end.load(std::memory_order_relaxed))
+            at >= range.start.load(std::memory_order_relaxed) &&
+            at < range.end.load(std::memory_order_relaxed))
             return true;
     }
     return false;

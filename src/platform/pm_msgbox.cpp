@@ -35,7 +35,7 @@ void show_deferred_boxes()
 
 QString box_text(const char* text)
 {
-    return from_cp437(text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0);
+    return from_window_text(text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
 QMessageBox::Icon box_icon(ULONG style)

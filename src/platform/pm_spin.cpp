@@ -53,7 +53,7 @@ protected:
     QString textFromValue(int value) const override
     {
         std::string text = item(value);
-        return from_cp437(text.data(), static_cast<int>(text.size()));
+        return from_window_text(text.data(), static_cast<int>(text.size()));
     }
     int valueFromText(const QString& text) const override
     {

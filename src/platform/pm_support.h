@@ -125,6 +125,10 @@ bool PmSendDrop(HWND hwnd, const std::vector<std::string>& paths);
 void PmSendMouse(HWND hwnd, int button, int kind, LONG x, LONG y);
 // Delivers a real key press (or release) of a virtual key, with KC_SHIFT / KC_CTRL / KC_ALT.
 void PmSendKey(HWND hwnd, USHORT virtualKey, USHORT modifiers, bool release);
+// Types the text (UTF-8) into the window a character at a time, as a keyboard does.
+void PmTypeText(HWND hwnd, const char* text);
+// What a window shows for a window text of these bytes (titles, fields, lists, boxes), as UTF-8.
+std::string PmShownText(const char* text);
 // The toolkit's name of the key a virtual key stands for ("Space", "PgDown", "F12"); empty when the
 // layer maps none.
 std::string PmKeyName(USHORT virtualKey);

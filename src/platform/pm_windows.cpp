@@ -114,7 +114,7 @@ BOOL WinSetWindowText(HWND hwnd, const char* text)
         return FALSE;
     w->text = text ? text : "";
     if (w->kind == Kind::MainFrame && w->widget)
-        w->widget->setWindowTitle(from_cp437(w->text.data(), static_cast<int>(w->text.size())));
+        w->widget->setWindowTitle(from_window_text(w->text.data(), static_cast<int>(w->text.size())));
     HWND title =
         (w->kind == Kind::ChildFrame || w->kind == Kind::MainFrame) ? frame_control(hwnd, FID_TITLEBAR) : 0;
     if (Window* t = find_window(title)) {

@@ -217,7 +217,8 @@ TEST_F(MappedRead, BlockBecomesTheProgramsOwnCopy)
     ASSERT_EQ(std::memcmp(block, content.data(), content.size()), 0);
     EXPECT_TRUE(PmPagesFollowFile(block)) << "mapped, not copied yet";
     EXPECT_TRUE(PmPagesFollowFile(block + (40u << 20) - 1));
-    EXPECT_FALSE(PmPagesFollowFile(block + content.size() - 1)) << "the bytes after the last whole page are read";
+    EXPECT_FALSE(PmPagesFollowFile(block + content.size() - 1))
+        << "the bytes after the last whole page are read";
 
     PmFinishPageCopies();
     EXPECT_FALSE(PmPagesFollowFile(block));
