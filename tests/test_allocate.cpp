@@ -242,6 +242,24 @@ TEST_F(Allocate, NamesBeyondAsciiAreTypedAndShownAsUtf8)
         EXPECT_EQ(PmShownText(t.bytes), t.shown) << t.bytes;
 }
 
+// A name that cannot be opened is told as soon as the dialog has gone: the main window it lay over
+// repaints, and its paint shows the deferred error.
+TEST_F(Allocate, NameThatCannotBeOpenedIsToldWhenTheDialogGoes)
+{
+    for (const char* name : {"nosuch.c", ""}) {
+        SCOPED_TRACE(name);
+        recorded_boxes().clear();
+        HWND d = load();
+        type_name(d, name);
+        press(d, DID_ALLOC_ENTER);
+        pump();
+        EXPECT_FALSE(WinIsWindowVisible(d));
+        ASSERT_EQ(recorded_boxes().size(), 1u);
+        EXPECT_EQ(recorded_boxes()[0].text, "Can not allocate file !");
+        reset_app_state();
+    }
+}
+
 // A name of the platform's length is opened whole, not cut to the short names of the history.
 TEST_F(Allocate, LongPathOpensWhole)
 {

@@ -452,9 +452,12 @@ BOOL WinDismissDlg(HWND dialog, ULONG)
         return TRUE;
     d->dismissed = true;
     d->hide();
-    // The owner's window is active again, as before the dialog came.
+    // The owner's window is active again, as before the dialog came, and repaints what the dialog
+    // lay over, as a window a dialog uncovers does (a deferred error then shows at once).
     if (QWidget* owner = d->parentWidget())
         owner->activateWindow();
+    if (const Window* w = find_window(dialog); w && w->owner != 0)
+        WinInvalidateRect(w->owner, nullptr, FALSE);
     QTimer::singleShot(0, d, [dialog] { WinDestroyWindow(dialog); });
     return TRUE;
 }
