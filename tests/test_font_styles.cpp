@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -224,6 +225,26 @@ TEST_F(FontStyles, ShippedFaceDrawsBoldFromItsFilesAndSlantsItalic)
     EXPECT_LE(shifts.front(), 3);
 
     EXPECT_EQ(pictures["bold and italic"].ink, italic.ink) << drawn(pictures["bold and italic"]);
+}
+
+// The font list offers each size the shipped face has, each under a point size of its own, so that
+// the Font dialog, which lists whole points, can choose every one of them.
+TEST_F(FontStyles, ShippedFaceListsEachOfItsSizesUnderItsOwnPointSize)
+{
+    LONG count = 0;
+    const LONG records = GpiQueryFonts(0, QF_PUBLIC, "Zorva", &count, 0, nullptr);
+    std::vector<FONTMETRICS> list(static_cast<size_t>(records));
+    count = records;
+    GpiQueryFonts(0, QF_PUBLIC, "Zorva", &count, sizeof(FONTMETRICS), list.data());
+    std::string cells, points;
+    std::set<int> wholePoints;
+    for (const FONTMETRICS& fm : list) {
+        cells += "[" + std::to_string(fm.lAveCharWidth) + "x" + std::to_string(fm.lMaxBaselineExt) + "]";
+        points += "[" + std::to_string(fm.sNominalPointSize) + "]";
+        wholePoints.insert(fm.sNominalPointSize / 10);
+    }
+    EXPECT_EQ(cells, "[6x12][8x14][8x16][10x20]") << points;
+    EXPECT_EQ(wholePoints.size(), list.size()) << points;
 }
 
 // DejaVu Sans Mono has bold and oblique designs of its own, which the layer leaves to the face: the

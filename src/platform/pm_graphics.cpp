@@ -291,7 +291,10 @@ void end_paint(HPS hps)
     spaces.erase(hps);
 }
 
-void add_public_face(const QString& family, const char* face, const std::vector<int>& sizes)
+// One record a size of the family that gives a line height of its own. A bitmap family is asked for
+// every pel size and answers with its nearest design; each design is named by its height in whole
+// points at 96 dots an inch, so that designs one or two pels apart keep points of their own.
+void add_public_face(const QString& family, const char* face, const std::vector<int>& sizes, bool bitmap)
 {
     std::vector<int> seen;
     for (int size : sizes) {
@@ -307,7 +310,7 @@ void add_public_face(const QString& family, const char* face, const std::vector<
         std::snprintf(fm.szFacename, sizeof fm.szFacename, "%s", face ? face : name.constData());
         fm.usCodePage = 437;
         fm.lMaxBaselineExt = m.height();
-        fm.lEmHeight = size;
+        fm.lEmHeight = bitmap ? QFontInfo(font).pixelSize() : size;
         fm.lMaxAscender = m.ascent();
         fm.lMaxDescender = m.descent();
         fm.lAveCharWidth = m.horizontalAdvance(QChar('0'));
@@ -315,7 +318,8 @@ void add_public_face(const QString& family, const char* face, const std::vector<
         fm.lEmInc = fm.lAveCharWidth;
         fm.sXDeviceRes = 96;
         fm.sYDeviceRes = 96;
-        fm.sNominalPointSize = static_cast<SHORT>(size * 10);
+        fm.sNominalPointSize =
+            static_cast<SHORT>(bitmap ? std::lround(m.height() * 72.0 / 96.0) * 10 : size * 10);
         fm.sFirstChar = 1;
         fm.sLastChar = 254;
         fm.sDefaultChar = 0;
@@ -339,19 +343,17 @@ void build_public_fonts()
         if (!QFontDatabase::isFixedPitch(family) || family.toLatin1().size() >= 32)
             continue;
         std::vector<int> sizes;
-        if (QFontDatabase::isSmoothlyScalable(family)) {
+        const bool bitmap = !QFontDatabase::isSmoothlyScalable(family);
+        if (!bitmap) {
             sizes = scalable;
         } else {
-            for (int s : QFontDatabase::pointSizes(family))
-                sizes.push_back(s);
-            for (int s : QFontDatabase::smoothSizes(family, QString()))
-                if (std::find(sizes.begin(), sizes.end(), s) == sizes.end())
-                    sizes.push_back(s);
+            for (int pels = 6; pels <= 48; ++pels)
+                sizes.push_back(pels);
         }
-        add_public_face(family, nullptr, sizes);
+        add_public_face(family, nullptr, sizes, bitmap);
     }
-    add_public_face(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), SYSTEM_MONOSPACED,
-                    scalable);
+    add_public_face(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), SYSTEM_MONOSPACED, scalable,
+                    false);
 }
 
 } // namespace
