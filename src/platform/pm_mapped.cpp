@@ -222,7 +222,7 @@ void start_copier(std::unique_lock<std::mutex>&)
     }
 }
 
-// Stops the copying thread at exit: it must not populate a mapping the exit is tearing down.
+// Stops the copying and presenting threads at exit: they must not touch mappings the exit tears down.
 struct CopierShutdown {
     ~CopierShutdown()
     {
