@@ -1,12 +1,11 @@
 // Listing a directory of 100 000 files into the Allocate dialog (both lists filled, the file list shown)
 // against `ls -f | sort` on the same directory, in the same run.
-#include "app/settings.h"
-#include "app/startup.h"
-#include "lang/tables.h"
-#include "platform/pm.h"
-#include "platform/pm_support.h"
-#include "res/ids.h"
+#include "bench_window.h"
+#include "ratios.h"
 #include "dialogs/allocate_dialog.h"
+#include "platform/pm.h"
+#include "res/dialogs.h"
+#include "res/ids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +42,7 @@ void bm_allocate_listing(benchmark::State& state)
     for (auto _ : state) {
         HWND dialog = WinLoadDlg(HWND_DESKTOP, main_client, allocate_dialog_proc, 0, DLG_ALLOCATE, nullptr);
         PmProcessEvents();
-        const LONG listed = LONGFROMMR(WinSendDlgItemMsg(dialog, 105, LM_QUERYITEMCOUNT, 0, 0));
+        const LONG listed = LONGFROMMR(WinSendDlgItemMsg(dialog, DID_ALLOC_FILES, LM_QUERYITEMCOUNT, 0, 0));
         WinDestroyWindow(dialog);
         if (listed != FILE_COUNT)
             state.SkipWithError("the file list does not hold every file");
@@ -61,51 +59,17 @@ void bm_ls_sort(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (!run.error_occurred && (!aggregate || run.aggregate_name == "median"))
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char* measured, const char* reference, double goal) const
-    {
-        auto m = times_.find(measured);
-        auto r = times_.find(reference);
-        if (m == times_.end() || r == times_.end() || r->second <= 0)
-            return;
-        std::printf("%-20s / %-20s = %5.2fx (goal <= %.1fx)\n", measured, reference, m->second / r->second,
-                    goal);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* base = std::getenv("ZORVA_BENCH_DIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zorva-bench-allocate-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    // The files get a folder of their own: the listing must hold them and nothing else.
+    const std::string dir = start_window_bench("allocate");
+    if (dir.empty())
         return 1;
-    bench_dir = pattern;
-    PmSetUserProfilePath((bench_dir + ".ini").c_str());
-    reset_settings();
-    reset_language_tables();
-    if (!make_files() || chdir(bench_dir.c_str()) != 0) {
+    bench_dir = dir + "/files";
+    if (!std::filesystem::create_directory(bench_dir) || !make_files() || chdir(bench_dir.c_str()) != 0) {
         std::fprintf(stderr, "the sample directory could not be made\n");
-        return 1;
-    }
-    if (!create_main_window()) {
-        std::fprintf(stderr, "the main window could not be created\n");
         return 1;
     }
     PmProcessEvents();
@@ -116,11 +80,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("allocate_listing", "ls_f_sort", 3.0);
+    reporter.print_heading();
+    reporter.print_ratio("allocate_listing", "ls_f_sort", 3.0,
+                         false); // ls and sort are processes of their own
     benchmark::Shutdown();
     shut_down();
     std::error_code error;
-    std::filesystem::remove_all(bench_dir, error);
-    std::filesystem::remove(bench_dir + ".ini", error);
+    std::filesystem::remove_all(dir, error);
     return 0;
 }

@@ -4,12 +4,10 @@
 // the main window's geometry to the user profile; the profile file is kept in memory (/dev/shm) so
 // that the disk's flushes, which no layout can change, do not drown the figure.
 #include "bench_window.h"
-#include "app/settings.h"
-#include "app/startup.h"
+#include "ratios.h"
 #include "docs/documents.h"
-#include "lang/tables.h"
 #include "platform/pm.h"
-#include "platform/pm_support.h"
+#include "res/ids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,13 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-constexpr USHORT TILE = 802;
 // Two main-frame sizes the resize alternates between; documents are tiled 4 x 4 in both.
 constexpr LONG WIDE_W = 1600, WIDE_H = 1000;
 constexpr LONG NARROW_W = 1400, NARROW_H = 900;
@@ -45,7 +41,7 @@ bool open_tiled_documents()
     const std::string path = write_source();
     for (int i = 0; i < DOCUMENT_SLOTS; ++i)
         open_document(path.c_str(), main_client, LANG_C);
-    WinSendMsg(main_client, WM_COMMAND, MPFROMSHORT(TILE), MPFROM2SHORT(CMDSRC_MENU, 0));
+    WinSendMsg(main_client, WM_COMMAND, MPFROMSHORT(CMD_TILE), MPFROM2SHORT(CMDSRC_MENU, 0));
     PmProcessEvents();
     return document_table[DOCUMENT_SLOTS - 1].client != 0 && settings.tile_mode;
 }
@@ -86,32 +82,6 @@ void bm_repaint_each(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Single runs, or the median when repetitions are aggregated.
-        for (const Run& run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (!run.error_occurred && (!aggregate || run.aggregate_name == "median"))
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char* measured, const char* reference, double goal) const
-    {
-        auto m = times_.find(measured);
-        auto r = times_.find(reference);
-        if (m == times_.end() || r == times_.end() || r->second <= 0)
-            return;
-        std::printf("%-28s / %-28s = %5.2fx (goal <= %.1fx)\n", measured, reference, m->second / r->second,
-                    goal);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +107,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_heading();
     reporter.print_ratio("resize_16_tiled", "repaint_each_of_16", 1.0);
     benchmark::Shutdown();
     shut_down();

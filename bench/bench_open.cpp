@@ -163,23 +163,15 @@ std::size_t reference_open(const Sample* sample)
     return lines;
 }
 
-std::size_t zorva_open(const Sample* sample)
+// The opener's work; with `copy`, also what the idle loop does after the first screen: the mapped
+// pages of the text made the program's own copy.
+template <bool copy> std::size_t zorva_open(const Sample* sample)
 {
     uint32_t size = 0;
     char* text = read_whole(sample->path.c_str(), &size);
     const std::size_t records = index_and_release(text, size);
-    DosFreeMem(text);
-    return records;
-}
-
-// The opener's work and then what the idle loop does after the first screen: the mapped pages of the
-// text made the program's own copy.
-std::size_t zorva_open_and_copy(const Sample* sample)
-{
-    uint32_t size = 0;
-    char* text = read_whole(sample->path.c_str(), &size);
-    const std::size_t records = index_and_release(text, size);
-    PmFinishPageCopies();
+    if constexpr (copy)
+        PmFinishPageCopies();
     DosFreeMem(text);
     return records;
 }
@@ -190,27 +182,14 @@ void check_count(benchmark::State& state, const Sample* sample, std::size_t coun
         state.SkipWithError("wrong number of lines");
 }
 
-// Each benchmark first does its work once untimed: the first use of large memory blocks may make the
-// kernel gather huge pages, a one-off cost that would otherwise land in a random repetition.
-void bm_reference_open(benchmark::State& state, const Sample* sample)
+// A whole open, done once untimed first: the first use of large memory blocks may make the kernel
+// gather huge pages, a one-off cost that would otherwise land in a random repetition.
+template <std::size_t (*open)(const Sample*)>
+void bm_whole_open(benchmark::State& state, const Sample* sample)
 {
-    reference_open(sample);
+    open(sample);
     for (auto _ : state)
-        check_count(state, sample, reference_open(sample));
-}
-
-void bm_zorva_open(benchmark::State& state, const Sample* sample)
-{
-    zorva_open(sample);
-    for (auto _ : state)
-        check_count(state, sample, zorva_open(sample));
-}
-
-void bm_zorva_open_and_copy(benchmark::State& state, const Sample* sample)
-{
-    zorva_open_and_copy(sample);
-    for (auto _ : state)
-        check_count(state, sample, zorva_open_and_copy(sample));
+        check_count(state, sample, open(sample));
 }
 
 // The work alone, on a file already read: the count against the index, fresh index blocks each time.
@@ -255,9 +234,9 @@ int main(int argc, char** argv)
     }
     for (const Sample& sample : samples) {
         const std::string form = sample.form;
-        register_benchmark("Reference_open/" + form, bm_reference_open, &sample);
-        register_benchmark("Zorva_open/" + form, bm_zorva_open, &sample);
-        register_benchmark("Zorva_open_and_copy/" + form, bm_zorva_open_and_copy, &sample);
+        register_benchmark("Reference_open/" + form, bm_whole_open<reference_open>, &sample);
+        register_benchmark("Zorva_open/" + form, bm_whole_open<zorva_open<false>>, &sample);
+        register_benchmark("Zorva_open_and_copy/" + form, bm_whole_open<zorva_open<true>>, &sample);
         register_benchmark("Reference_count_in_memory/" + form, bm_reference_count_in_memory, &sample);
         register_benchmark("Zorva_index_in_memory/" + form, bm_zorva_index_in_memory, &sample);
     }

@@ -32,17 +32,22 @@ public:
         std::printf("\n%-64s %7s %7s %s\n", "ratio (medians when repeated)", "real", "cpu", "goal");
     }
 
-    // `goal` 0: none. Prints nothing when either figure is missing (filtered out or failed).
-    void print_ratio(const std::string& measured, const std::string& reference, double goal = 0) const
+    // `goal` 0: none. Prints nothing when either figure is missing (filtered out or failed). Without
+    // `cpuCounts` (the reference runs in a process of its own) the processor time is left out.
+    void print_ratio(const std::string& measured, const std::string& reference, double goal = 0,
+                     bool cpuCounts = true) const
     {
         Times m{}, r{};
-        if (!time_of(measured, m) || !time_of(reference, r) || r.real <= 0 || r.cpu <= 0)
+        if (!time_of(measured, m) || !time_of(reference, r) || r.real <= 0 || (cpuCounts && r.cpu <= 0))
             return;
         const std::string name = measured + " / " + reference;
+        char cpu[16] = "      -";
+        if (cpuCounts)
+            std::snprintf(cpu, sizeof cpu, "%7.2f", m.cpu / r.cpu);
         if (goal > 0)
-            std::printf("%-64s %7.2f %7.2f <= %.1f\n", name.c_str(), m.real / r.real, m.cpu / r.cpu, goal);
+            std::printf("%-64s %7.2f %s <= %.1f\n", name.c_str(), m.real / r.real, cpu, goal);
         else
-            std::printf("%-64s %7.2f %7.2f\n", name.c_str(), m.real / r.real, m.cpu / r.cpu);
+            std::printf("%-64s %7.2f %s\n", name.c_str(), m.real / r.real, cpu);
     }
 
 private:

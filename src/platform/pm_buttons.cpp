@@ -101,8 +101,7 @@ QWidget* create_radio_button(QWidget* dialog, const DlgItemDef&)
 
 MRESULT button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
-    Window* w = control_window(hwnd);
-    auto* radio = w ? qobject_cast<QRadioButton*>(w->widget.data()) : nullptr;
+    auto* radio = control_widget<QRadioButton>(hwnd);
     if (!radio)
         return 0;
     switch (msg) {

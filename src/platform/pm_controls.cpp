@@ -139,8 +139,7 @@ QWidget* create_entry_field(QWidget* dialog, const DlgItemDef& item)
 
 MRESULT entry_field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
-    Window* w = control_window(hwnd);
-    auto* field = w ? dynamic_cast<EntryField*>(w->widget.data()) : nullptr;
+    auto* field = control_widget<EntryField>(hwnd);
     if (!field)
         return 0;
     switch (msg) {

@@ -28,6 +28,12 @@ void control_text_changed(HWND control);
 
 // The window of a live control, or nullptr.
 Window* control_window(HWND control);
+// The widget of a live control as the class it was made as, or nullptr.
+template <class Widget> Widget* control_widget(HWND control)
+{
+    Window* w = control_window(control);
+    return w ? dynamic_cast<Widget*>(w->widget.data()) : nullptr;
+}
 QString text_of(const Window& w);
 // Sends WM_CONTROL with the control's id and `code` to its owner at once; the owner's answer.
 MRESULT notify_owner(HWND control, USHORT code, MPARAM data);

@@ -106,11 +106,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xD8, 0xD8, 0xD8));
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QRect r = rect().adjusted(5, 5, -6, -6);
-        p.fillRect(QRect(r.left(), r.center().y() - 1, r.width(), 3), QColor(0x40, 0x40, 0x40));
+        paint_system_menu_bar(p, paint_button_face(p, rect()));
     }
     void mousePressEvent(QMouseEvent*) override
     {

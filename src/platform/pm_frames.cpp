@@ -96,16 +96,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xD8, 0xD8, 0xD8));
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QRect r = rect().adjusted(5, 5, -6, -6);
+        const QRect r = paint_button_face(p, rect());
         if (role == SysMenu) {
             QPixmap pm = icon_pixmap(iconId);
             if (!pm.isNull())
                 p.drawPixmap(rect().adjusted(2, 2, -2, -2), pm);
             else
-                p.fillRect(QRect(r.left(), r.center().y() - 1, r.width(), 3), QColor(0x40, 0x40, 0x40));
+                paint_system_menu_bar(p, r);
         } else if (role == Minimise) {
             p.fillRect(QRect(r.center().x() - 1, r.center().y() - 1, 3, 3), Qt::black);
         } else {
@@ -527,6 +524,20 @@ MRESULT titlebar_proc(HWND, ULONG, MPARAM, MPARAM)
 }
 
 } // namespace
+
+QRect paint_button_face(QPainter& painter, const QRect& area)
+{
+    painter.fillRect(area, QColor(0xD8, 0xD8, 0xD8));
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    return area.adjusted(5, 5, -6, -6);
+}
+
+void paint_system_menu_bar(QPainter& painter, const QRect& inside)
+{
+    painter.fillRect(QRect(inside.left(), inside.center().y() - 1, inside.width(), 3),
+                     QColor(0x40, 0x40, 0x40));
+}
 
 // ---- frames: creation, parts, placement ------------------------------------------------------
 

@@ -150,6 +150,11 @@ QString from_window_text(const char* text, int length);
 std::string to_window_text(const QString& text, const std::string& before);
 int text_alignment(ULONG flags);
 void draw_title_overlay(QPainter& painter, const QRect& area, const TitleOverlay& overlay);
+// A title-bar button of a frame or dialog (system menu, minimise, maximise): its grey outlined face;
+// gives the area inside for its symbol.
+QRect paint_button_face(QPainter& painter, const QRect& area);
+// The system menu's symbol where there is no icon: a bar across the middle.
+void paint_system_menu_bar(QPainter& painter, const QRect& inside);
 // Notes a scroll or an invalidation for the tests while the drawing trace is on.
 void record_update(const UpdateTraceEntry& entry);
 // Drops the font caches and presentation spaces; the application is about to end.

@@ -262,16 +262,16 @@ APIRET DosRead(HFILE file, void* buffer, ULONG length, ULONG* actual)
         return ERROR_INVALID_HANDLE;
     if (actual == nullptr || (buffer == nullptr && length > 0))
         return ERROR_INVALID_PARAMETER;
-    off_t offset = lseek(fd, 0, SEEK_CUR);
-    char* out = static_cast<char*>(buffer);
-    const ULONG mapped = offset < 0 ? 0 : map_into_block(fd, out, length, offset);
-    *actual = offset < 0 ? READ_FAILED : read_in_pieces(fd, out + mapped, length - mapped, offset + mapped);
-    if (*actual != READ_FAILED)
-        *actual += mapped;
-    if (*actual == READ_FAILED) {
-        *actual = 0;
+    *actual = 0;
+    const off_t offset = lseek(fd, 0, SEEK_CUR);
+    if (offset < 0)
         return ERROR_READ_FAULT;
-    }
+    char* out = static_cast<char*>(buffer);
+    const ULONG mapped = map_into_block(fd, out, length, offset);
+    const ULONG rest = read_in_pieces(fd, out + mapped, length - mapped, offset + mapped);
+    if (rest == READ_FAILED)
+        return ERROR_READ_FAULT;
+    *actual = mapped + rest;
     lseek(fd, offset + static_cast<off_t>(*actual), SEEK_SET);
     return NO_ERROR;
 }

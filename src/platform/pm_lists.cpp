@@ -206,8 +206,7 @@ MRESULT list_message(ItemList& list, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 ItemList* item_list(HWND hwnd)
 {
-    Window* w = control_window(hwnd);
-    return w ? dynamic_cast<ItemList*>(w->widget.data()) : nullptr;
+    return control_widget<ItemList>(hwnd);
 }
 
 // ---- list boxes -------------------------------------------------------------------------------
@@ -456,8 +455,7 @@ QRect combo_box_place(QWidget* widget, const QRect& area)
 
 MRESULT combo_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    Window* w = control_window(hwnd);
-    auto* combo = w ? dynamic_cast<ComboBox*>(w->widget.data()) : nullptr;
+    auto* combo = control_widget<ComboBox>(hwnd);
     if (!combo)
         return 0;
     switch (msg) {

@@ -123,8 +123,7 @@ QWidget* create_spin_button(QWidget* dialog, const DlgItemDef&)
 
 MRESULT spin_button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    Window* w = control_window(hwnd);
-    auto* spin = w ? dynamic_cast<SpinButton*>(w->widget.data()) : nullptr;
+    auto* spin = control_widget<SpinButton>(hwnd);
     if (!spin)
         return 0;
     switch (msg) {
