@@ -64,7 +64,8 @@ void bm_ls_sort(benchmark::State& state)
 int main(int argc, char** argv)
 {
     // The files get a folder of their own: the listing must hold them and nothing else.
-    const std::string dir = start_window_bench("allocate");
+    const char* base = std::getenv("ZORVA_BENCH_DIR");
+    const std::string dir = start_window_bench("allocate", base != nullptr && *base != '\0' ? base : "/tmp");
     if (dir.empty())
         return 1;
     bench_dir = dir + "/files";
